@@ -12,20 +12,27 @@ QString comparable(const QString &name)
     return name.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-// The entry of `dir` that `name` names, without regard to case or normal form.
+// The entry of `dir` that `name` names, without regard to case or normal form;
+// of several such entries, the one first in code-unit order (see the header).
+// The folder is always listed, also when the exact spelling exists, so that
+// every spelling gets the same answer.
 QString findEntry(const QString &dir, const QString &name)
 {
-    const QString exact = dir.isEmpty() ? name : dir + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
     const QString wanted = comparable(name);
-    const QStringList entries = QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
-                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QString chosen;
     for (const QString &entry : entries) {
-        if (comparable(entry) == wanted)
-            return dir.isEmpty() ? entry : dir + QLatin1Char('/') + entry;
+        if (comparable(entry) == wanted && (chosen.isNull() || entry < chosen))
+            chosen = entry;
     }
-    return {};
+    if (chosen.isNull()) {
+        // A folder that may be entered but not listed: only the exact name.
+        const QString exact = dir.isEmpty() ? name : dir + QLatin1Char('/') + name;
+        return QFileInfo::exists(exact) ? exact : QString();
+    }
+    return dir.isEmpty() ? chosen : dir + QLatin1Char('/') + chosen;
 }
 
 } // namespace
@@ -43,7 +50,7 @@ QString MediaPaths::locateDriveC(const QString &executableDir)
     return QDir::cleanPath(beside);
 }
 
-QString MediaPaths::resolve(const QString &programPath) const
+MediaPaths::Location MediaPaths::locate(const QString &programPath) const
 {
     if (programPath.isEmpty())
         return {};
@@ -52,34 +59,36 @@ QString MediaPaths::resolve(const QString &programPath) const
     // a stray surrogate is no valid UTF-16, and a regular expression would not
     // match it at all.
     const auto isDriveLetter = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
-    QString dir;
+    QString base; // where the name starts; empty: the working folder
     QString rest = programPath;
     if (programPath.size() >= 2 && isDriveLetter(programPath[0]) && programPath[1] == QLatin1Char(':')) {
-        const QChar letter = programPath[0].toLower();
-        // Only drive C exists here; any other drive names a folder that is not there.
-        dir = letter == QLatin1Char('c') ? m_driveC : QDir::cleanPath(m_driveC + QStringLiteral("/../drive_") + letter);
+        if (programPath[0].toLower() != QLatin1Char('c'))
+            return {{},
+                    QStringLiteral("está en la unidad %1:, y el juego solo tiene la unidad C:")
+                        .arg(programPath[0].toUpper())};
+        base = m_driveC;
         rest = programPath.mid(2);
     } else if (programPath.startsWith(QLatin1Char('\\')) || programPath.startsWith(QLatin1Char('/'))) {
-        dir = m_driveC; // a rooted path without drive is on the current drive, C
+        base = m_driveC; // a rooted path without drive is on the current drive, C
     }
 
     // "." and ".." are taken by their names alone, as Windows does, before any
-    // folder is looked at; ".." never climbs above the drive's root.
-    const bool anchored = !dir.isEmpty();
+    // folder is looked at; ".." never climbs above the base.
     QStringList parts;
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..")) {
-            if (!parts.isEmpty() && parts.last() != QLatin1String(".."))
+            if (!parts.isEmpty())
                 parts.removeLast();
-            else if (!anchored)
-                parts << part;
             continue;
         }
         parts << part;
     }
+
+    QString realBase; // the base with every link followed; found when first needed
+    QString dir = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString found = findEntry(dir, parts[i]);
         if (found.isEmpty()) {
@@ -87,11 +96,30 @@ QString MediaPaths::resolve(const QString &programPath) const
             QString missing = dir;
             for (qsizetype j = i; j < parts.size(); ++j)
                 missing += (missing.isEmpty() ? QString() : QStringLiteral("/")) + parts[j];
-            return missing;
+            if (base.isEmpty() && missing.startsWith(QLatin1Char(':')))
+                missing.prepend(QStringLiteral("./"));
+            return {missing, {}};
+        }
+        const QFileInfo entry(found);
+        if (entry.isSymLink()) {
+            if (realBase.isEmpty())
+                realBase = QFileInfo(base.isEmpty() ? QStringLiteral(".") : base).canonicalFilePath();
+            const QString target = entry.canonicalFilePath(); // empty when the link leads nowhere
+            const QString inside = realBase.endsWith(QLatin1Char('/')) ? realBase : realBase + QLatin1Char('/');
+            if (target.isEmpty() || realBase.isEmpty() || !(target == realBase || target.startsWith(inside)))
+                return {{},
+                        QStringLiteral("«%1» es un enlace simbólico que no lleva a un sitio dentro de la carpeta "
+                                       "de datos")
+                            .arg(found)};
         }
         dir = found;
     }
-    return dir.isEmpty() ? QStringLiteral(".") : dir; // "." or "a\..": the working directory
+    if (dir.isEmpty())
+        return {QStringLiteral("."), {}}; // "." or "a\..": the working folder
+    // Qt reads a name that starts with ':' from the program's own resources.
+    if (base.isEmpty() && dir.startsWith(QLatin1Char(':')))
+        dir.prepend(QStringLiteral("./"));
+    return {dir, {}};
 }
 
 } // namespace korivanta
