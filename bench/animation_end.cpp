@@ -3,8 +3,8 @@
 // short), for a few animations, and for a missing file.
 //
 // Run: build/bin/bench_animation_end [settings-per-file]
-#include "media/media_paths.h"
 #include "media/movie_animation_player.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 

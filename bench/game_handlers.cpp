@@ -1,10 +1,10 @@
 // Prints how long the game's handlers take: one key press, one word set-up,
 // one Siguiente, and "Aceptar" to the game window with its first word, on the
 // real windows with recording players (run it with QT_QPA_PLATFORM=offscreen).
-#include "app/fonts.h"
 #include "game/data_control.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,11 +10,11 @@
 // Run: build/bin/bench_long_play_cpu [minutes] [ms between events]
 //      (default 3 minutes, 50 ms; the game's data is build/bin/drive_c)
 #include "app/screen_flow.h"
-#include "app/untrapped_error.h"
 #include "game/con_obj.h"
 #include "media/media.h"
-#include "media/media_paths.h"
 #include "menu/form1.h"
+#include "rules/media_paths.h"
+#include "ui/untrapped_error.h"
 
 #include "support/game_in_process.h"
 

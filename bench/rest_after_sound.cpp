@@ -14,11 +14,11 @@
 // Run: build/bin/bench_rest_after_sound [soak minutes] [rest seconds]
 //      (default 2 minutes and 60 s; the game's data is build/bin/drive_c)
 #include "app/screen_flow.h"
-#include "app/untrapped_error.h"
 #include "game/con_obj.h"
 #include "media/media.h"
-#include "media/media_paths.h"
 #include "menu/form1.h"
+#include "rules/media_paths.h"
+#include "ui/untrapped_error.h"
 
 #include "support/game_in_process.h"
 

@@ -4,8 +4,8 @@
 // sound played cold. Also the time to preload the 32 sounds.
 //
 // Run: build/bin/bench_sound_latency [plays]   (warnings go to stderr)
-#include "media/media_paths.h"
 #include "media/qt_sound_player.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 

@@ -4,13 +4,14 @@
 // 1,000,000-row words table. The program's figures come at QT_SCALE_FACTOR 1
 // and 2 (at 2 the pictures' @2x copies are read and drawn). Run with
 // QT_QPA_PLATFORM=offscreen or under Xvfb.
-#include "app/fonts.h"
 #include "app/screen_flow.h"
 #include "game/data_control.h"
 #include "media/media.h"
-#include "media/media_paths.h"
 #include "menu/form1.h"
+#include "rules/category_table.h"
+#include "rules/media_paths.h"
 #include "support/game_fixture.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -188,8 +189,7 @@ std::vector<double> openCategory(int rows)
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer t;
         t.start();
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return times;

@@ -1,9 +1,9 @@
 #include "app/big_screen.h"
-#include "app/fonts.h"
 #include "app/screen_flow.h"
 #include "locale/qt_spanish.h"
 #include "media/media.h"
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
+#include "ui/fonts.h"
 #include "wordstore/school_store.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "support/game_in_process.h"
 
-#include "app/untrapped_error.h"
 #include "media/media.h"
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
+#include "ui/untrapped_error.h"
 
 #include <QEventLoop>
 #include <QTimer>

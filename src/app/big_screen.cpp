@@ -1,7 +1,7 @@
 #include "app/big_screen.h"
 
-#include "app/twips.h"
-#include "game/con_obj_layout.h"
+#include "rules/con_obj_layout.h"
+#include "rules/twips.h"
 
 #include <QFile>
 #include <QGuiApplication>

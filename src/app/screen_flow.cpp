@@ -1,10 +1,10 @@
 #include "app/screen_flow.h"
 
 #include "app/big_screen.h"
-#include "app/fonts.h"
 #include "game/con_obj.h"
 #include "game/window_pictures.h"
 #include "menu/form1.h"
+#include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "media/media.h"
+#include "ui/screens.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,7 @@ namespace korivanta {
 class ConObj;
 class Form1;
 
-class ScreenFlow {
+class ScreenFlow : public Screens {
 public:
     explicit ScreenFlow(Media media);
     // The components are made by `makeMedia` once the menu is on screen, or by
@@ -27,10 +28,10 @@ public:
     explicit ScreenFlow(std::function<Media()> makeMedia);
     ~ScreenFlow();
 
-    void start();      // program start: make Form1 and show it
-    void showConObj(); // show the game window, making it the first time
-    void showForm1();  // show the menu again
-    void end();        // end the program at once
+    void start();               // program start: make Form1 and show it
+    void showConObj() override; // show the game window, making it the first time
+    void showForm1() override;  // show the menu again
+    void end() override;        // end the program at once
 
     Form1 &form1() { return *m_form1; }
     ConObj *conObj() { return m_conObj.get(); } // null until the first "Aceptar"

@@ -1,7 +1,7 @@
 #include "editor/key_chips.h"
 
-#include "game/grapheme_search.h"
-#include "game/keyboard_table.h"
+#include "rules/grapheme_search.h"
+#include "rules/keyboard_table.h"
 
 namespace korivanta::editor {
 

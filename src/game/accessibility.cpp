@@ -2,10 +2,10 @@
 
 #include "game/image_control.h"
 #include "game/key_focus.h"
-#include "game/keyboard_table.h"
 #include "game/spoken_spelling.h"
-#include "game/typed_graphemes.h"
-#include "graphemes/chart_table.h"
+#include "rules/chart_table.h"
+#include "rules/keyboard_table.h"
+#include "rules/typed_graphemes.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "game/announcements.h"
 
-#include "app/modulo1.h"
 #include "game/accessibility.h"
 #include "game/con_obj.h"
-#include "game/grapheme_search.h"
 #include "game/image_control.h"
-#include "game/keyboard_table.h"
 #include "game/spoken_spelling.h"
-#include "graphemes/chart_table.h"
 #include "media/animation_player.h"
+#include "rules/chart_table.h"
+#include "rules/grapheme_search.h"
+#include "rules/keyboard_table.h"
+#include "ui/modulo1.h"
 
 #include <QAccessible>
 #include <QEvent>

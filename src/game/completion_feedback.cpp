@@ -3,8 +3,8 @@
 #include "game/con_obj.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
-#include "media/media_files.h"
 #include "media/sound_player.h"
+#include "rules/media_files.h"
 
 #include <QLineEdit>
 

@@ -1,23 +1,23 @@
 #include "game/con_obj.h"
 
-#include "app/coloured_button.h"
-#include "app/fonts.h"
-#include "app/screen_flow.h"
-#include "app/twips.h"
-#include "app/untrapped_error.h"
 #include "game/accessibility.h"
 #include "game/announcements.h"
-#include "game/con_obj_layout.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
 #include "game/key_focus.h"
-#include "game/keyboard_table.h"
 #include "game/window_pictures.h"
-#include "graphemes/chart_table.h"
 #include "media/animation_player.h"
-#include "media/media_files.h"
-#include "media/media_paths.h"
 #include "media/sound_player.h"
+#include "rules/chart_table.h"
+#include "rules/con_obj_layout.h"
+#include "rules/keyboard_table.h"
+#include "rules/media_files.h"
+#include "rules/media_paths.h"
+#include "rules/twips.h"
+#include "ui/coloured_button.h"
+#include "ui/fonts.h"
+#include "ui/screens.h"
+#include "ui/untrapped_error.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -90,7 +90,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QColor
 
 } // namespace
 
-ConObj::ConObj(ScreenFlow &flow, const Media &media, QWidget *parent)
+ConObj::ConObj(Screens &flow, const Media &media, QWidget *parent)
     : QWidget(parent), m_flow(flow), m_media(media), m_sndDevil1(*media.sound),
       m_data1(std::make_unique<DataControl>(*media.paths, QString::fromUtf16(kDatabasePath), QStringLiteral("nominal")))
 {

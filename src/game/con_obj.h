@@ -2,8 +2,8 @@
 // each handler reads and writes the controls' properties in turn.
 #pragma once
 
-#include "app/variant.h"
 #include "media/media.h"
+#include "rules/variant.h"
 
 #include <QColor>
 #include <QWidget>
@@ -22,13 +22,13 @@ class AnimationPlayer;
 class DataControl;
 class ImageControl;
 class KeyFocus;
-class ScreenFlow;
+class Screens;
 class SoundPlayer;
 
 class ConObj : public QWidget {
     Q_OBJECT
 public:
-    ConObj(ScreenFlow &flow, const Media &media, QWidget *parent = nullptr);
+    ConObj(Screens &flow, const Media &media, QWidget *parent = nullptr);
     ~ConObj() override;
 
     // Word setup.
@@ -77,7 +77,7 @@ private:
     void runCategoryQuery(bool setBoardTitle);
     void setMaskBox(const QString &text);
 
-    ScreenFlow &m_flow;
+    Screens &m_flow;
     Media m_media;
     SoundPlayer &m_sndDevil1;
     std::unique_ptr<DataControl> m_data1;

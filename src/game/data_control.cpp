@@ -1,14 +1,13 @@
 #include "game/data_control.h"
 
-#include "app/untrapped_error.h"
+#include "ui/untrapped_error.h"
 
 #include "database/statement_budget.h"
 #include "game/whole_database.h"
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -93,36 +92,6 @@ constexpr int CantOpen = 14;
 constexpr int Auth = 23;
 constexpr int NotADb = 26;
 } // namespace ResultCode
-
-// A query "SELECT * from <table> [where <condition>] [;]" read page by page:
-// the first page, and the page after a rowid. The rows come in rowid order,
-// the order in which SQLite gives a plain query over one table of rowids.
-struct PagedQuery {
-    QString table;
-    QString first;
-    QString next;
-};
-
-std::optional<PagedQuery> pagedForm(const QString &query)
-{
-    static const QRegularExpression select(
-        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+("(?:[^"]|"")+"|\[[^\]]+\]|`[^`]+`|[A-Za-z_][A-Za-z0-9_]*))"
-                       R"((?:\s+WHERE\s+(.+?))?\s*;?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = select.match(query);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QString table = m.captured(1);
-    const QString condition = m.captured(2);
-    const QString head = QStringLiteral("SELECT rowid, * FROM %1 WHERE ").arg(table);
-    const QString tail = QStringLiteral(" ORDER BY rowid LIMIT ?");
-    const QString where = condition.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(condition);
-    QString bare = table;
-    if (bare.size() > 1 && QStringLiteral("\"[`").contains(bare.front()))
-        bare = bare.mid(1, bare.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return PagedQuery{bare, head + where + QStringLiteral("1") + tail,
-                      head + where + QStringLiteral("rowid > ?") + tail};
-}
 
 int resultCode(const QSqlError &error)
 {
@@ -420,6 +389,16 @@ QVariant Recordset::fieldValue(const QString &name) const
 
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString &query)
 {
+    return open(query, nullptr);
+}
+
+std::shared_ptr<Recordset> Database::OpenRecordset(const WordSelect &select)
+{
+    return open(select.text, &select);
+}
+
+std::shared_ptr<Recordset> Database::open(const QString &query, const WordSelect *paged)
+{
     const QString &name = m_connection->databaseName();
     auto fail = [&](const QSqlError &error, bool tableMissing = false) {
         const UntrappedError e = databaseError(error, DatabaseStep::Query, name, query, tableMissing);
@@ -438,10 +417,9 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString &query)
         return recordset;
     };
     std::shared_ptr<Recordset> recordset(new Recordset(m_connection, query));
-    const std::optional<PagedQuery> paged = pagedForm(query);
     if (paged) {
-        recordset->m_nextPage = paged->next;
-        QSqlError error = recordset->readPage(paged->first, true, false);
+        recordset->m_nextPage = paged->nextPage();
+        QSqlError error = recordset->readPage(paged->firstPage(), true, false);
         if (!error.isValid()) {
             error = recordset->readSnapshot();
             return error.isValid() ? fail(error) : read(recordset);
@@ -565,7 +543,7 @@ void DataControl::Refresh()
 {
     if (!m_database)
         open();
-    setRecordset(m_database->OpenRecordset(QStringLiteral("SELECT * FROM \"%1\"").arg(m_recordSource)));
+    setRecordset(m_database->OpenRecordset(wholeTable(m_recordSource)));
 }
 
 Database &DataControl::database()

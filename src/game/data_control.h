@@ -16,7 +16,8 @@
 // log (stderr).
 #pragma once
 
-#include "app/untrapped_error.h"
+#include "rules/word_select.h"
+#include "ui/untrapped_error.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -88,10 +89,15 @@ public:
     // words were read, a query the engine rejects or cannot read is an
     // untrapped error; after that, a query that cannot be read (the database
     // changed since) gives a record set at its end and a line in the log, and
-    // only a query that would write is an error.
+    // only a query that would write is an error. Any other statement is read
+    // whole.
     std::shared_ptr<Recordset> OpenRecordset(const QString &query);
+    // The same for a query of the words, read page by page in rowid order (a
+    // table without rowids, or a view, is read whole).
+    std::shared_ptr<Recordset> OpenRecordset(const WordSelect &select);
 
 private:
+    std::shared_ptr<Recordset> open(const QString &query, const WordSelect *paged);
     std::shared_ptr<Connection> m_connection;
     bool m_wordsWereRead;
 };

@@ -1,14 +1,14 @@
 // A press on a key of the grapheme keyboard: the key is greyed, its grapheme
 // spoken and looked up in the word; a hit reveals every occurrence and scores,
 // a miss costs a try, and with no try left the keyboard locks.
-#include "app/modulo1.h"
 #include "game/con_obj.h"
-#include "game/grapheme_search.h"
 #include "game/image_control.h"
-#include "game/keyboard_table.h"
 #include "media/animation_player.h"
-#include "media/media_files.h"
 #include "media/sound_player.h"
+#include "rules/grapheme_search.h"
+#include "rules/keyboard_table.h"
+#include "rules/media_files.h"
+#include "ui/modulo1.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "game/image_control.h"
 
-#include "app/twips.h"
+#include "rules/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "game/key_focus.h"
 
-#include "app/focus_mark.h"
-#include "app/untrapped_error.h"
 #include "game/con_obj.h"
 #include "game/image_control.h"
-#include "game/keyboard_table.h"
-#include "graphemes/chart_table.h"
 #include "media/animation_player.h"
+#include "rules/chart_table.h"
+#include "rules/keyboard_table.h"
+#include "ui/focus_mark.h"
+#include "ui/untrapped_error.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -10,7 +10,7 @@
 // keyboard is in use: a mouse player sees the window as before.
 #pragma once
 
-#include "game/typed_graphemes.h"
+#include "rules/typed_graphemes.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,10 +1,10 @@
 // The hotspots that move through the game: Sonido, Siguiente, Respuesta, Volver.
-#include "app/modulo1.h"
-#include "app/screen_flow.h"
 #include "game/con_obj.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
 #include "media/sound_player.h"
+#include "ui/modulo1.h"
+#include "ui/screens.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 
 #include "game/accessibility.h"
 #include "game/announcements.h"
-#include "game/grapheme_search.h"
-#include "game/keyboard_table.h"
+#include "rules/grapheme_search.h"
+#include "rules/keyboard_table.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // table opens as any other, and only fails when a category is read.
 #pragma once
 
-#include "app/untrapped_error.h"
+#include "ui/untrapped_error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "game/window_pictures.h"
 
-#include "game/keyboard_table.h"
 #include "media/sharp_pictures.h"
+#include "rules/keyboard_table.h"
 
 #include <QPixmapCache>
 

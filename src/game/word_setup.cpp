@@ -1,14 +1,14 @@
 // Setting up a word: the window's load, each activation, and every change of
 // the data source's position.
-#include "app/modulo1.h"
-#include "game/category_queries.h"
 #include "game/con_obj.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
-#include "media/media_files.h"
 #include "media/picture_loader.h"
 #include "media/sound_player.h"
+#include "rules/category_table.h"
+#include "rules/media_files.h"
+#include "ui/modulo1.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,12 +94,12 @@ void ConObj::Form_Activate()
 
 void ConObj::runCategoryQuery(bool setBoardTitle)
 {
-    const auto category = categoryQueryFor(Modulo1::categoriaActual);
+    const auto category = categoryFor(Modulo1::categoriaActual);
     if (!category)
         return;
-    m_data1->setRecordset(m_data1->database().OpenRecordset(QString::fromUtf16(category->query)));
-    if (setBoardTitle && category->boardTitle)
-        m_label3->setText(QString::fromUtf16(category->boardTitle));
+    m_data1->setRecordset(m_data1->database().OpenRecordset(categorySelect(*category)));
+    if (setBoardTitle && category->title)
+        m_label3->setText(QString::fromUtf16(category->title));
 }
 
 } // namespace korivanta

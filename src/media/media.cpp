@@ -1,9 +1,9 @@
 #include "media/media.h"
 
-#include "media/media_paths.h"
 #include "media/movie_animation_player.h"
 #include "media/picture_loader.h"
 #include "media/qt_sound_player.h"
+#include "rules/media_paths.h"
 
 namespace korivanta {
 

@@ -1,8 +1,9 @@
 #include "media/movie_animation_player.h"
 
-#include "media/media_file_checks.h"
-#include "media/media_paths.h"
+#include "media/image_limit.h"
 #include "media/sharp_pictures.h"
+#include "rules/media_file_checks.h"
+#include "rules/media_paths.h"
 
 #include <QMovie>
 #include <QPainter>

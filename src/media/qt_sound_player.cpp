@@ -1,7 +1,7 @@
 #include "media/qt_sound_player.h"
 
-#include "media/media_file_checks.h"
-#include "media/media_paths.h"
+#include "rules/media_file_checks.h"
+#include "rules/media_paths.h"
 
 #include <QAudioDevice>
 #include <QDeadlineTimer>

@@ -5,14 +5,6 @@
 
 namespace korivanta {
 
-QString sharpName(const QString &file)
-{
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    const qsizetype at = dot > slash ? dot : file.size();
-    return file.left(at) + QStringLiteral("@2x") + file.mid(at);
-}
-
 QString sharperFile(const QString &file)
 {
     const auto *app = qobject_cast<const QGuiApplication *>(QCoreApplication::instance());

@@ -3,11 +3,11 @@
 #include "menu/menu_focus_mark.h"
 #include "menu/menu_keys.h"
 
-#include "app/coloured_button.h"
-#include "app/modulo1.h"
-#include "app/screen_flow.h"
-#include "app/twips.h"
-#include "app/untrapped_error.h"
+#include "rules/twips.h"
+#include "ui/coloured_button.h"
+#include "ui/modulo1.h"
+#include "ui/screens.h"
+#include "ui/untrapped_error.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -68,7 +68,7 @@ QFont defaultFont()
 
 } // namespace
 
-Form1::Form1(ScreenFlow &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
+Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SOFTWARE EDUCATIVO (Versión Demo)"));

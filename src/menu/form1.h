@@ -8,12 +8,12 @@ class QPushButton;
 
 namespace korivanta {
 
-class ScreenFlow;
+class Screens;
 
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(ScreenFlow &flow, QWidget *parent = nullptr);
+    explicit Form1(Screens &flow, QWidget *parent = nullptr);
 
     // Option1_Click … Option5_Click: store the option's category code.
     void optionClick(int option); // 1 to 5
@@ -24,7 +24,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    ScreenFlow &m_flow;
+    Screens &m_flow;
 };
 
 } // namespace korivanta

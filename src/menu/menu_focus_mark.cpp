@@ -1,6 +1,6 @@
 #include "menu/menu_focus_mark.h"
 
-#include "app/focus_mark.h"
+#include "ui/focus_mark.h"
 
 #include <QApplication>
 #include <QEvent>

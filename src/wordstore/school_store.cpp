@@ -1,7 +1,7 @@
 #include "wordstore/school_store.h"
 
-#include "media/media_paths.h"
-#include "media/sharp_pictures.h"
+#include "rules/media_paths.h"
+#include "rules/sharp_name.h"
 #include "wordstore/disk_files.h"
 #include "wordstore/pending_files.h"
 #include "wordstore/process_lock.h"

@@ -1,4 +1,4 @@
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
 #include "wordstore/school_store.h"
 
 #include <QDir>

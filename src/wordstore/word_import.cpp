@@ -1,8 +1,8 @@
 #include "wordstore/word_import.h"
 
-#include "media/media_files.h"
-#include "media/media_paths.h"
-#include "media/sharp_pictures.h"
+#include "rules/media_files.h"
+#include "rules/media_paths.h"
+#include "rules/sharp_name.h"
 #include "wordstore/csv.h"
 #include "wordstore/disk_files.h"
 #include "wordstore/pending_files.h"

@@ -1,6 +1,6 @@
 #include "wordstore/word_picture.h"
 
-#include "game/con_obj_layout.h"
+#include "rules/con_obj_layout.h"
 
 #include <QBuffer>
 #include <QFile>

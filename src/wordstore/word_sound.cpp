@@ -1,6 +1,6 @@
 #include "wordstore/word_sound.h"
 
-#include "media/media_file_checks.h"
+#include "rules/media_file_checks.h"
 
 #include <QCryptographicHash>
 #include <QFile>

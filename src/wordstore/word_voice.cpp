@@ -1,6 +1,6 @@
 #include "wordstore/word_voice.h"
 
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,16 +1,14 @@
 #include "wordstore/words_db.h"
 
 #include "database/statement_budget.h"
-#include "game/category_queries.h"
-#include "game/grapheme_search.h"
-#include "media/media_files.h"
+#include "rules/category_table.h"
+#include "rules/media_files.h"
 
 #include "wordstore/disk_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,31 +41,6 @@ int headerJournalVersion(const QString &dbPath)
     return head.size() == 20 ? int(head[18]) : 0;
 }
 
-QString keyOf(const CategoryQuery &c)
-{
-    static const QRegularExpression key(QStringLiteral("categoria='([^']+)'"));
-    return key.match(QString::fromUtf16(c.query)).captured(1);
-}
-
-// The letters of `word` that no key's grapheme covers, each once, in the
-// order they first appear; a letter comes with its combining accents.
-QStringList lettersWithoutKey(const QString &word)
-{
-    const QList<bool> covered = keyboardCoverage(word);
-    QStringList missing;
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
-    for (qsizetype start = 0, end = letters.toNextBoundary(); end > start;
-         start = end, end = letters.toNextBoundary()) {
-        bool whole = true;
-        for (qsizetype i = start; i < end; ++i)
-            whole = whole && covered[i];
-        const QString letter = word.mid(start, end - start);
-        if (!whole && !missing.contains(letter))
-            missing.append(letter);
-    }
-    return missing;
-}
-
 // A text as a teacher's spelling of it is compared: without accents, case
 // folded, its blanks trimmed and single.
 QString folded(const QString &text)
@@ -79,64 +52,13 @@ QString folded(const QString &text)
     return plain.simplified().toCaseFolded();
 }
 
-// «a», «b» y «c»
-QString quotedList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &i : items)
-        quoted << QStringLiteral("«%1»").arg(i == QLatin1String(" ") ? QStringLiteral("espacio") : i);
-    if (quoted.size() < 2)
-        return quoted.join(QString());
-    return quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + quoted.last();
-}
-
 } // namespace
-
-QString spellingProblem(const QString &word)
-{
-    const QStringList missing = lettersWithoutKey(word);
-    if (missing.isEmpty())
-        return {};
-    QString problem = QStringLiteral("ninguna tecla da %1").arg(quotedList(missing));
-    // The keys write small letters, and no accent but the diaeresis of the
-    // long vowels: a word that needs only small letters or fewer accents is
-    // meant that way ("Wari", "wawá").
-    QStringList why;
-    QString meant = word.toLower();
-    if (meant != word)
-        why << QStringLiteral("escriben en minúsculas");
-    const QString lower = meant;
-    for (const QString &letter : lettersWithoutKey(lower)) {
-        QString plain;
-        for (const QChar c : letter.normalized(QString::NormalizationForm_D))
-            if (c.category() != QChar::Mark_NonSpacing)
-                plain += c;
-        if (!plain.isEmpty() && plain != letter)
-            meant.replace(letter, plain);
-    }
-    if (meant != lower)
-        why << QStringLiteral("no llevan tilde");
-    if (!why.isEmpty() && lettersWithoutKey(meant).isEmpty())
-        problem += QStringLiteral(" (las teclas %1); ¿quiso decir «%2»?").arg(why.join(QStringLiteral(" y ")), meant);
-    return problem;
-}
-
-QStringList categoryKeys()
-{
-    QStringList keys;
-    for (const CategoryQuery &c : kCategoryQueries) {
-        const QString key = keyOf(c);
-        if (!key.isEmpty())
-            keys.append(key);
-    }
-    return keys;
-}
 
 QString categoryTitle(const QString &key)
 {
-    for (const CategoryQuery &c : kCategoryQueries)
-        if (c.boardTitle && keyOf(c) == key)
-            return QString::fromUtf16(c.boardTitle);
+    for (const Category &c : kCategories)
+        if (c.title && c.key && QString::fromUtf16(c.key) == key)
+            return QString::fromUtf16(c.title);
     return {};
 }
 

@@ -3,6 +3,9 @@
 // and sound names a word gets under the media root.
 #pragma once
 
+#include "rules/category_table.h"
+#include "rules/word_spelling.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,9 +22,9 @@ struct Word {
     bool operator==(const Word &) const = default;
 };
 
-// The nine category keys, in the order of their codes (1 to 9), as the game's
-// category queries name them.
-QStringList categoryKeys();
+// The nine category keys, in the order of their codes (1 to 9), from the
+// category table (rules/category_table.h).
+using korivanta::categoryKeys;
 // The title the menu and the board give a category key; empty when the menu
 // has no option for it.
 QString categoryTitle(const QString &key);
@@ -30,11 +33,8 @@ QString categoryTitle(const QString &key);
 // "Colores", "aves" and "ave" all name their key); empty when it names none.
 QString categoryKeyFor(const QString &text);
 
-// Why the keyboard cannot spell a word, in Spanish: each letter (a letter with
-// its accents) that no key's grapheme covers, and the spelling meant when it
-// is obvious ("ninguna tecla da «W»; ¿quiso decir «wari»? ..."). Empty when
-// the word can be spelled.
-QString spellingProblem(const QString &word);
+// Why the keyboard cannot spell a word (rules/word_spelling.h).
+using korivanta::spellingProblem;
 
 // Why a word cannot go into the database, in Spanish ("la palabra «x» no se
 // puede escribir con el teclado: ninguna tecla da «h»"); empty when it can. The texts are compared

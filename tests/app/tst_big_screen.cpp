@@ -3,8 +3,8 @@
 // steps and never below 1, and the option is taken out of the arguments that
 // the scaled program is started with again.
 #include "app/big_screen.h"
-#include "app/twips.h"
-#include "game/con_obj_layout.h"
+#include "rules/con_obj_layout.h"
+#include "rules/twips.h"
 
 #include <QtTest>
 

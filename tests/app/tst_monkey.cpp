@@ -3,10 +3,10 @@
 // stacking decides who gets them; ends of the hand animation; handlers called
 // directly). After every event the game's invariants must hold.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "menu/form1.h"
 #include "support/game_fixture.h"
+#include "ui/modulo1.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Start, the two windows and the way between them: which handlers run at each
 // showing of the game window, in which order, and how the program ends.
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "support/fake_media.h"
 #include "support/game_fixture.h"
 #include "support/words_fixture.h"
+#include "ui/modulo1.h"
 
 #include <QLabel>
 #include <QLineEdit>

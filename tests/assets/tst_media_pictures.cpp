@@ -3,10 +3,10 @@
 // the picture box shows, and the two animations are animated GIFs of their
 // players' sizes, the instructions looping forever and the hand playing once,
 // both drawn over the scene under their players.
-#include "app/twips.h"
-#include "game/con_obj_layout.h"
-#include "media/media_files.h"
-#include "media/media_paths.h"
+#include "rules/con_obj_layout.h"
+#include "rules/media_files.h"
+#include "rules/media_paths.h"
+#include "rules/twips.h"
 
 #include <QCryptographicHash>
 #include <QDir>

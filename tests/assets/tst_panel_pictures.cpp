@@ -3,11 +3,11 @@
 // their content that the game relies on (keys that show the scene around their
 // oval, readable label fields in the completion panel, letters centred on the
 // chart's areas, free places for the buttons drawn over the pictures).
-#include "app/twips.h"
-#include "game/con_obj_layout.h"
-#include "game/key_oval.h"
-#include "game/keyboard_table.h"
-#include "graphemes/chart_table.h"
+#include "rules/chart_table.h"
+#include "rules/con_obj_layout.h"
+#include "rules/key_oval.h"
+#include "rules/keyboard_table.h"
+#include "rules/twips.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,9 +2,9 @@
 // their formats, and that the painting lies where the window's controls do
 // (button discs under the hotspots, the keys on the black poncho, light
 // grounds under the texts the program writes).
-#include "app/twips.h"
-#include "game/con_obj_layout.h"
-#include "game/keyboard_table.h"
+#include "rules/con_obj_layout.h"
+#include "rules/keyboard_table.h"
+#include "rules/twips.h"
 
 #include <QFile>
 #include <QImage>

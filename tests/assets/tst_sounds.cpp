@@ -1,8 +1,8 @@
 // The built sound files: every grapheme, the instructions, the praise and every
 // word of the word list lies under its exact name in the media root, is a
 // 16-bit PCM WAV of plausible length, and actually sounds.
-#include "game/keyboard_table.h"
-#include "media/media_files.h"
+#include "rules/keyboard_table.h"
+#include "rules/media_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -7,9 +7,9 @@
 // - the tries only go down, never below 0, and at 0 every key is covered;
 // and, at the end, that a word counts as spellable exactly when every one of
 // its characters lies inside an occurrence of some key's grapheme.
-#include "app/variant.h"
-#include "game/grapheme_search.h"
-#include "game/keyboard_table.h"
+#include "rules/grapheme_search.h"
+#include "rules/keyboard_table.h"
+#include "rules/variant.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 //   a relative one inside the working folder, also after following links;
 // - a path that names a file of the tree, in any letter case, with either
 //   separator, repeated separators, or decomposed letters, finds that file.
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // What assistive technology finds in the game window, and the sentences it is
 // given as the game goes on.
-#include "app/modulo1.h"
 #include "game/accessibility.h"
 #include "game/announcements.h"
 #include "game/image_control.h"
-#include "game/keyboard_table.h"
 #include "game/spoken_spelling.h"
-#include "graphemes/chart_table.h"
+#include "rules/chart_table.h"
+#include "rules/keyboard_table.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/modulo1.h"
 
 #include <QAccessible>
 #include <QTest>

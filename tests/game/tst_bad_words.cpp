@@ -3,12 +3,12 @@
 // unknown category, a table with more fields, a very long word and a very long
 // table. The game must never stop on them, and must end each in a state it can
 // go on from.
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/modulo1.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>

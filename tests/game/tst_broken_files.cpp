@@ -4,7 +4,6 @@
 // cannot read is one untrapped error with a Spanish description; a picture or
 // a sound it cannot use is a warning, and the game plays on. No file is ever
 // changed.
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
 #include "media/media.h"
@@ -12,6 +11,7 @@
 #include "support/game_fixture.h"
 #include "support/keys.h"
 #include "support/media_fixtures.h"
+#include "ui/modulo1.h"
 
 #include <QDir>
 #include <QElapsedTimer>

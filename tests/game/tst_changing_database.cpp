@@ -3,10 +3,10 @@
 // and the game never stops with the error box. The next "Aceptar" reads the
 // database as it is then, or keeps the words it had when the file cannot be
 // read, and the log says why.
-#include "app/modulo1.h"
 #include "support/exclusive_holder.h"
 #include "support/game_fixture.h"
 #include "support/stderr_capture.h"
+#include "ui/modulo1.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // The end of the hand animation and the completion panel; the short-lived
 // feedback; Sonido, Siguiente, Respuesta and Volver.
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
 #include "support/media_fixtures.h"
 #include "support/stderr_capture.h"
+#include "ui/modulo1.h"
 
 #include <QSignalSpy>
 #include <QTest>

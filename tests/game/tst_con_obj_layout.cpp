@@ -7,12 +7,12 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
-#include "app/fonts.h"
-#include "app/modulo1.h"
 #include "game/image_control.h"
 #include "support/drawn_layout.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/fonts.h"
+#include "ui/modulo1.h"
 
 #include <QFontDatabase>
 #include <QFrame>

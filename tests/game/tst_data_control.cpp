@@ -1,11 +1,12 @@
 // The words data source: record sets, positions, bound controls and the
 // reposition handler, the errors of a broken database, and no writing.
-#include "app/untrapped_error.h"
 #include "game/data_control.h"
-#include "media/media_paths.h"
+#include "rules/category_table.h"
+#include "rules/media_paths.h"
 #include "support/exclusive_holder.h"
 #include "support/stderr_capture.h"
 #include "support/words_fixture.h"
+#include "ui/untrapped_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,8 +126,7 @@ private slots:
         Watch &watch = source.watch;
         data.Refresh();
         watch.log.clear();
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         data.recordset().MoveNext();
         QVERIFY(!data.recordset().eof());
         data.recordset().MoveNext();
@@ -143,7 +143,7 @@ private slots:
         Source source(sampleWords());
         DataControl &data = source.data;
         Watch &watch = source.watch;
-        data.setRecordset(data.database().OpenRecordset(QStringLiteral("SELECT * from nominal ;")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QString())));
         QCOMPARE(watch.bound, QStringLiteral("inti"));
     }
 
@@ -152,8 +152,7 @@ private slots:
         Source source(sampleWords());
         DataControl &data = source.data;
         Watch &watch = source.watch;
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='hogar';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("hogar"))));
         QVERIFY(data.recordset().eof());
         QCOMPARE(watch.log, (QStringList{"bound:", "reposition:"}));
     }
@@ -224,9 +223,7 @@ private slots:
         DataControl data(paths, kDb, QStringLiteral("nominal"));
         if (kind == QLatin1String("nofield")) {
             data.bind(QStringLiteral("nom_aymara"), [](const QString &) {});
-            QCOMPARE(errorNumber([&] {
-                         data.setRecordset(data.database().OpenRecordset(QStringLiteral("SELECT * from nominal ;")));
-                     }),
+            QCOMPARE(errorNumber([&] { data.setRecordset(data.database().OpenRecordset(categorySelect(QString()))); }),
                      number);
         } else {
             QCOMPARE(errorNumber([&] { data.Refresh(); }), number);
@@ -376,8 +373,7 @@ private slots:
         };
         data.Refresh();
         QCOMPARE(write(), QString());
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         QCOMPARE(write(), QString());
         data.recordset().MoveNext();
         QCOMPARE(source.watch.bound, QStringLiteral("phisi"));
@@ -402,8 +398,7 @@ private slots:
         }
         Source source(rows);
         DataControl &data = source.data;
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         QStringList seen;
         while (!data.recordset().eof()) {
             seen << source.watch.bound;
@@ -426,8 +421,7 @@ private slots:
         MediaPaths paths(dir.path());
         DataControl data(paths, kDb, QStringLiteral("nominal"));
         Watch watch(data);
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         data.recordset().MoveNext();
         data.recordset().MoveNext();
         QCOMPARE(watch.log, (QStringList{"bound:anu", "reposition:anu", "bound:phisi", "reposition:phisi",
@@ -485,11 +479,9 @@ private slots:
             Watch watch(data);
             QStringList read;
             try {
-                data.setRecordset(data.database().OpenRecordset(
-                    QStringLiteral("SELECT * from nominal where categoria='naturaleza';")));
+                data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("naturaleza"))));
                 read << watch.bound;
-                data.setRecordset(
-                    data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+                data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
                 for (; !data.recordset().eof(); data.recordset().MoveNext())
                     if (watch.bound != QLatin1String("phisi"))
                         read << watch.bound;
@@ -566,14 +558,14 @@ private slots:
     void runawayQueries_data()
     {
         QTest::addColumn<QStringList>("setup"); // run on the sample words' database
-        QTest::addColumn<QString>("query");     // empty: the whole table, as Refresh reads it
+        QTest::addColumn<QString>("key");       // the category; null: the whole table, as Refresh reads it
         QTest::addColumn<QString>("words");     // the words walked through, when no error
         QTest::addColumn<int>("number");
         const QStringList view{QStringLiteral("ALTER TABLE nominal RENAME TO palabras"),
                                QStringLiteral("CREATE VIEW nominal AS SELECT * FROM palabras")};
         const QStringList endless = runawayNominal(Runaway::RecursiveView);
         const QStringList crossJoin = runawayNominal(Runaway::CrossJoin);
-        const QString animals = QStringLiteral("SELECT * from nominal where categoria='animal';");
+        const QString animals = QStringLiteral("animal");
         const int damaged = ErrorNumber::UnrecognizedDatabase;
         QTest::addRow("table, every word") << QStringList() << QString() << "inti anu phisi uma" << 0;
         QTest::addRow("table, a category") << QStringList() << animals << "anu phisi" << 0;
@@ -583,8 +575,7 @@ private slots:
         QTest::addRow("ordinary view, every word") << view << QString() << "inti" << 0;
         QTest::addRow("ordinary view, a category") << view << animals << "anu" << 0;
         QTest::addRow("recursive view, every word") << endless << QString() << "" << damaged;
-        QTest::addRow("recursive view, its category")
-            << endless << QStringLiteral("SELECT * from nominal where categoria='naturaleza';") << "" << damaged;
+        QTest::addRow("recursive view, its category") << endless << QStringLiteral("naturaleza") << "" << damaged;
         // SQLite sees that the view never gives this category: no work, no rows.
         QTest::addRow("recursive view, a category it never gives") << endless << animals << "" << 0;
         QTest::addRow("cross join of a table with itself") << crossJoin << QString() << "" << damaged;
@@ -592,7 +583,7 @@ private slots:
     void runawayQueries()
     {
         QFETCH(QStringList, setup);
-        QFETCH(QString, query);
+        QFETCH(QString, key);
         QFETCH(QString, words);
         QFETCH(int, number);
         Source source(sampleWords());
@@ -602,10 +593,10 @@ private slots:
         DataControl &data = source.data;
         QStringList read;
         try {
-            if (query.isEmpty())
+            if (key.isNull())
                 data.Refresh();
             else
-                data.setRecordset(data.database().OpenRecordset(query));
+                data.setRecordset(data.database().OpenRecordset(categorySelect(key)));
             for (int i = 0; i < 100 && !data.recordset().eof(); ++i, data.recordset().MoveNext())
                 read << source.watch.bound;
             QCOMPARE(number, 0);
@@ -648,7 +639,7 @@ private slots:
             rows.append({QStringLiteral("uta%1").arg(i), QString(40, QLatin1Char('x')), "hogar", {}, {}});
         Source source(rows);
         DataControl &data = source.data;
-        const QString animals = QStringLiteral("SELECT * from nominal where categoria='animal';");
+        const WordSelect animals = categorySelect(QStringLiteral("animal"));
         data.setRecordset(data.database().OpenRecordset(animals));
         QCOMPARE(source.watch.bound, QStringLiteral("anu"));
 
@@ -726,8 +717,7 @@ private slots:
         source.watch.log.clear();
         StderrCapture log;
         QCOMPARE(errorNumber([&] {
-                     data.setRecordset(data.database().OpenRecordset(
-                         QStringLiteral("SELECT * from nominal where categoria='animal';")));
+                     data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
                  }),
                  0);
         const QStringList warnings = StderrCapture::warnings(log.finish());
@@ -751,8 +741,7 @@ private slots:
             rows.append({QStringLiteral("w%1").arg(i), "x", "animal", {}, {}});
         Source source(rows);
         DataControl &data = source.data;
-        data.setRecordset(
-            data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+        data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
         QCOMPARE(writeAsAnotherProgram(source.file, {QStringLiteral("DROP TABLE nominal")}), QString());
         StderrCapture log;
         int walked = 0;
@@ -780,8 +769,7 @@ private slots:
             data.bind(QStringLiteral("nom_ay"), [](const QString &) {});
             data.Refresh();
             for (int i = 0; i < 3; ++i) {
-                data.setRecordset(
-                    data.database().OpenRecordset(QStringLiteral("SELECT * from nominal where categoria='animal';")));
+                data.setRecordset(data.database().OpenRecordset(categorySelect(QStringLiteral("animal"))));
                 while (!data.recordset().eof())
                     data.recordset().MoveNext();
             }

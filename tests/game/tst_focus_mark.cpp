@@ -2,10 +2,10 @@
 // contrasting colours around the control (black next to it, then yellow,
 // then a black line), on the yellow round buttons, the keys, "wali" and the
 // menu's controls alike, and only while the keyboard is in use.
-#include "app/focus_mark.h"
 #include "game/key_focus.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/focus_mark.h"
 
 #include <QImage>
 #include <QTest>

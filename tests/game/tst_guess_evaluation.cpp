@@ -1,9 +1,9 @@
 // A key press: the key is greyed, its grapheme spoken, then looked up in the
 // word; hits reveal and score, misses cost tries, and no tries lock the keys.
-#include "app/modulo1.h"
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/modulo1.h"
 
 #include <QPalette>
 #include <QTest>

@@ -3,13 +3,13 @@
 // same handler as a click, Tab reaches the round buttons shown, Escape closes
 // the chart and the completion panel, and the focus ring shows only while
 // the keyboard is in use.
-#include "app/modulo1.h"
 #include "game/image_control.h"
 #include "game/key_focus.h"
-#include "game/keyboard_table.h"
-#include "graphemes/chart_table.h"
+#include "rules/chart_table.h"
+#include "rules/keyboard_table.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/modulo1.h"
 
 #include <QSet>
 #include <QTest>

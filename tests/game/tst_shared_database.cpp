@@ -1,8 +1,8 @@
 // The words database is shared with other programs (the word tool, an SQLite
 // editor): the game holds no lock on it between handlers, and a database
 // replaced on disk is read afresh at the next "Aceptar".
-#include "app/modulo1.h"
 #include "support/game_fixture.h"
+#include "ui/modulo1.h"
 
 #include <QFile>
 #include <QTemporaryDir>

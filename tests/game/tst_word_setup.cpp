@@ -1,10 +1,10 @@
 // Setting up each word: mask, tries, picture, sound reference, overlays and
 // the next-word hotspot, at a record and at the end of the record set.
-#include "app/modulo1.h"
 #include "game/data_control.h"
 #include "game/image_control.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
+#include "ui/modulo1.h"
 
 #include <QTest>
 

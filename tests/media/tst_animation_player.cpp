@@ -3,8 +3,8 @@
 // a newer setting replaces it before its pass has ended: then only the newer
 // one ends. It shows the frames at its top-left on the back colour and stops
 // when hidden.
-#include "media/media_paths.h"
 #include "media/movie_animation_player.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 #include "support/stderr_capture.h"

@@ -5,10 +5,10 @@
 // for. A missing or unreadable copy falls back to the picture silently, and a
 // copy never stands in for a picture that is missing.
 #include "game/window_pictures.h"
-#include "media/media_paths.h"
 #include "media/movie_animation_player.h"
 #include "media/picture_loader.h"
 #include "media/sharp_pictures.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 #include "support/stderr_capture.h"

@@ -2,9 +2,9 @@
 // cannot be played costs exactly one warning line per call. Runs on a null
 // sink of its own when PulseAudio is installed, else without an audio device;
 // the checks that need one are skipped without.
-#include "media/media_file_checks.h"
-#include "media/media_paths.h"
 #include "media/qt_sound_player.h"
+#include "rules/media_file_checks.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 #include "support/pulse_null_sink.h"

@@ -4,10 +4,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
-#include "app/fonts.h"
-#include "app/modulo1.h"
 #include "support/drawn_layout.h"
 #include "support/game_fixture.h"
+#include "ui/fonts.h"
+#include "ui/modulo1.h"
 
 #include <QLabel>
 #include <QPushButton>

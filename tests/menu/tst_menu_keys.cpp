@@ -1,7 +1,7 @@
 // The menu from the keyboard: the arrows choose the categories in their order
 // on the window, Enter is "Aceptar".
-#include "app/modulo1.h"
 #include "support/game_fixture.h"
+#include "ui/modulo1.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "support/fake_media.h"
 
-#include "media/media_paths.h"
 #include "media/picture_loader.h"
+#include "rules/media_paths.h"
 #include "support/fake_animation_player.h"
 
 namespace korivanta {

@@ -1,7 +1,7 @@
 #include "support/game_fixture.h"
 
-#include "app/modulo1.h"
 #include "media/movie_animation_player.h"
+#include "ui/modulo1.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/screen_flow.h"
-#include "app/untrapped_error.h"
 #include "game/con_obj.h"
 #include "menu/form1.h"
 #include "support/fake_animation_player.h"
 #include "support/fake_media.h"
 #include "support/words_fixture.h"
+#include "ui/untrapped_error.h"
 
 #include <QTemporaryDir>
 

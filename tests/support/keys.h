@@ -1,7 +1,7 @@
 // Finding keys of the grapheme keyboard by the grapheme they enter.
 #pragma once
 
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 
 #include <QString>
 

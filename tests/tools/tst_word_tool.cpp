@@ -2,11 +2,11 @@
 // category queries find them, media copied and named), refusing bad rows
 // without touching the database, replacing the database in one step even when
 // the tool is killed, listing the words, and speaking a word.
-#include "game/category_queries.h"
-#include "game/con_obj_layout.h"
 #include "game/data_control.h"
-#include "media/media_paths.h"
-#include "media/sharp_pictures.h"
+#include "rules/category_table.h"
+#include "rules/con_obj_layout.h"
+#include "rules/media_paths.h"
+#include "rules/sharp_name.h"
 #include "support/media_fixtures.h"
 #include "support/words_fixture.h"
 #include "word_tool/word_tool.h"
@@ -139,7 +139,7 @@ QStringList gameRows(const QString &driveC, const QString &lowerDriveC, int code
     MediaPaths paths(driveC, lowerDriveC);
     DataControl data(paths, kDb, QStringLiteral("nominal"));
     data.Refresh();
-    data.setRecordset(data.database().OpenRecordset(QString::fromUtf16(kCategoryQueries[code].query)));
+    data.setRecordset(data.database().OpenRecordset(categorySelect(kCategories[code])));
     QStringList rows;
     for (Recordset &r = data.recordset(); !r.eof(); r.MoveNext())
         rows << QStringList{r.fieldValue(QStringLiteral("nom_ay")).toString(),

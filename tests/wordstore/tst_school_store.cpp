@@ -3,8 +3,8 @@
 // change; a change is all or nothing; the school's files never hide the
 // package's; the files are written for a group that shares the folder.
 #include "game/data_control.h"
-#include "media/media_files.h"
-#include "media/media_paths.h"
+#include "rules/media_files.h"
+#include "rules/media_paths.h"
 #include "support/media_fixtures.h"
 #include "support/stored_words.h"
 #include "support/words_fixture.h"

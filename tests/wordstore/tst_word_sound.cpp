@@ -4,7 +4,7 @@
 // and what cannot be converted (not a sound, cut short, far too long, a rate
 // no voice survives) is refused with a Spanish reason naming the file, the
 // school's files untouched.
-#include "media/media_file_checks.h"
+#include "rules/media_file_checks.h"
 #include "support/media_fixtures.h"
 #include "support/school_fixture.h"
 #include "support/sound_kinds.h"

@@ -1,9 +1,9 @@
 // Prints the layout tables of the program as JSON, so that the asset pipeline
 // draws the scene, the keys and the chart from the same numbers the windows use.
-#include "game/con_obj_layout.h"
-#include "game/key_oval.h"
-#include "game/keyboard_table.h"
-#include "graphemes/chart_table.h"
+#include "rules/chart_table.h"
+#include "rules/con_obj_layout.h"
+#include "rules/key_oval.h"
+#include "rules/keyboard_table.h"
 
 #include <QFile>
 #include <QJsonArray>

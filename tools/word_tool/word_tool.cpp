@@ -1,9 +1,9 @@
 #include "word_tool/word_tool.h"
 
-#include "game/category_queries.h"
-#include "game/grapheme_search.h"
-#include "media/media_files.h"
-#include "media/media_paths.h"
+#include "rules/category_table.h"
+#include "rules/grapheme_search.h"
+#include "rules/media_files.h"
+#include "rules/media_paths.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/root_drop.h"
 #include "wordstore/school_store.h"
@@ -230,18 +230,18 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
         } else {
             out << QStringLiteral("Base de datos: %1\n").arg(dbPath);
             const QStringList keys = wordsdb::categoryKeys();
-            for (const CategoryQuery &c : kCategoryQueries) {
-                if (c.code == 0)
+            for (const Category &c : kCategories) {
+                if (!c.key)
                     continue;
                 QList<QStringList> rows;
-                if (!words(QString::fromUtf16(c.query), &rows)) {
+                if (!words(categorySelect(c).text, &rows)) {
                     status = 1;
                     break;
                 }
-                const QString key = keys.value(c.code - 1);
+                const QString key = QString::fromUtf16(c.key);
                 out << QStringLiteral("\n%1%2 — %3 %4\n")
-                           .arg(key, c.boardTitle ? QStringLiteral(" (menú: %1)").arg(QString::fromUtf16(c.boardTitle))
-                                                  : QStringLiteral(" (sin botón en el menú)"))
+                           .arg(key, c.title ? QStringLiteral(" (menú: %1)").arg(QString::fromUtf16(c.title))
+                                             : QStringLiteral(" (sin botón en el menú)"))
                            .arg(rows.size())
                            .arg(rows.size() == 1 ? QStringLiteral("palabra") : QStringLiteral("palabras"));
                 for (const QStringList &r : rows)
@@ -251,7 +251,7 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
             }
             // Words whose key is none of the nine: only the query of all words finds them.
             QList<QStringList> all;
-            if (status == 0 && words(QString::fromUtf16(kCategoryQueries[0].query), &all)) {
+            if (status == 0 && words(categorySelect(QString()).text, &all)) {
                 QList<QStringList> others;
                 for (const QStringList &r : all)
                     if (!keys.contains(r[2]))

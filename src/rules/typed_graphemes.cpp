@@ -1,6 +1,6 @@
-#include "game/typed_graphemes.h"
+#include "rules/typed_graphemes.h"
 
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 
 namespace korivanta {
 

@@ -1,6 +1,6 @@
-#include "game/grapheme_search.h"
+#include "rules/grapheme_search.h"
 
-#include "game/keyboard_table.h"
+#include "rules/keyboard_table.h"
 
 namespace korivanta {
 

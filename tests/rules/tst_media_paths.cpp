@@ -2,7 +2,7 @@
 // any letter case, in either Unicode normal form; what is not there stays
 // missing, and nothing outside the folder a name starts in is reached. A drive
 // C in two layers takes a file from the upper one when it is there.
-#include "media/media_paths.h"
+#include "rules/media_paths.h"
 
 #include "support/media_fixtures.h"
 

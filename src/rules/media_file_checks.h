@@ -1,5 +1,7 @@
 // Checks every media file passes before Qt decodes it, shared by the sound
-// player, the animation player and the picture loader. A file that fails a
+// player, the animation player, the picture loader and the word store (what
+// the game cannot play is never stored). They read headers only, with Qt
+// Core; Qt's own decoding limit is set by media/image_limit.h. A file that fails a
 // check is treated as a missing one: the caller warns once, with the reason
 // given here (a Spanish phrase), and plays or shows nothing.
 //
@@ -41,9 +43,6 @@ inline constexpr qint64 kMaxAnimationPixels = 32 * 1024 * 1024; // canvas x fram
 inline constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 inline constexpr int kMaxPictureSide = 4096;
 
-// Qt's limit for one decoded image, in megabytes: a 4096 x 4096 picture.
-inline constexpr int kImageAllocationLimitMb = 64;
-
 // Opens a local file for reading if it is a regular file of at most maxBytes,
 // without ever waiting (named pipes and devices are refused before a read).
 // Returns the problem, or an empty string with `file` open.
@@ -65,9 +64,5 @@ QString gifProblem(const QByteArray &gif);
 // What keeps a picture of this size (as its header gives it) from being shown:
 // a side beyond the bound.
 QString pictureSizeProblem(QSize size);
-
-// Sets Qt's allocation limit for every image decoded from now on (QMovie's
-// frames included). Called by each player before it decodes.
-void limitImageAllocation();
 
 } // namespace korivanta::media_checks

@@ -1,7 +1,6 @@
-#include "media/media_file_checks.h"
+#include "rules/media_file_checks.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <cerrno>
@@ -227,11 +226,6 @@ QString pictureSizeProblem(QSize size)
             .arg(size.height())
             .arg(kMaxPictureSide);
     return {};
-}
-
-void limitImageAllocation()
-{
-    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
 }
 
 } // namespace korivanta::media_checks

@@ -1,7 +1,7 @@
 // The grapheme panel: the chart of all graphemes, each area playing its sound.
 #include "game/con_obj.h"
-#include "graphemes/chart_table.h"
 #include "media/sound_player.h"
+#include "rules/chart_table.h"
 
 #include <QFrame>
 

@@ -1,11 +1,8 @@
-#include "game/category_queries.h"
-#include "game/grapheme_search.h"
+#include "rules/grapheme_search.h"
 
 #include <QTest>
 
 using namespace korivanta;
-
-Q_DECLARE_METATYPE(korivanta::Variant)
 
 class TestGraphemeSearch : public QObject {
     Q_OBJECT
@@ -60,43 +57,6 @@ private slots:
         QFETCH(QString, word);
         QFETCH(bool, spellable);
         QCOMPARE(spellableWithKeyboard(word), spellable);
-    }
-
-    void categoryChoice_data()
-    {
-        QTest::addColumn<Variant>("chosen");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QString>("title");
-        QTest::addRow("unset") << Variant() << 0 << "SELECT * from nominal ;" << QString();
-        const char *keys[] = {nullptr, "naturaleza", "persona",  "cuerpo", "animal",
-                              "ave",   "insecto",    "alimento", "color",  "hogar"};
-        const char *titles[] = {nullptr, "Naturaleza", "Personas", nullptr,   "Animales",
-                                nullptr, "Insectos",   nullptr,    "Colores", nullptr};
-        for (int code = 1; code <= 9; ++code)
-            QTest::addRow("code %d", code)
-                << Variant(std::int16_t(code)) << code
-                << QStringLiteral("SELECT * from nominal where categoria='%1';").arg(QLatin1String(keys[code]))
-                << (titles[code] ? QString::fromLatin1(titles[code]) : QString());
-        QTest::addRow("zero") << Variant(std::int16_t(0)) << 0 << "SELECT * from nominal ;" << QString();
-        QTest::addRow("outside 0-9") << Variant(std::int16_t(10)) << -1 << QString() << QString();
-        QTest::addRow("negative") << Variant(std::int32_t(-1)) << -1 << QString() << QString();
-    }
-    void categoryChoice()
-    {
-        QFETCH(Variant, chosen);
-        QFETCH(int, code);
-        QFETCH(QString, query);
-        QFETCH(QString, title);
-        const auto c = categoryQueryFor(chosen);
-        if (code < 0) {
-            QVERIFY(!c);
-            return;
-        }
-        QVERIFY(c);
-        QCOMPARE(c->code, code);
-        QCOMPARE(QString::fromUtf16(c->query), query);
-        QCOMPARE(c->boardTitle ? QString::fromUtf16(c->boardTitle) : QString(), title);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/variant.h"
+#include "rules/variant.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The box that reports an untrapped error: its title, its text and its one
 // button, in Spanish.
-#include "app/untrapped_error.h"
+#include "ui/untrapped_error.h"
 
 #include <QAbstractButton>
 #include <QApplication>

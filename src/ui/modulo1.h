@@ -2,7 +2,7 @@
 // unset at every start of the program and are never saved.
 #pragma once
 
-#include "app/variant.h"
+#include "rules/variant.h"
 
 namespace korivanta::Modulo1 {
 

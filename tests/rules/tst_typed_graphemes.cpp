@@ -1,6 +1,6 @@
 // Typed characters composed into the graphemes of the on-screen keyboard.
-#include "game/keyboard_table.h"
-#include "game/typed_graphemes.h"
+#include "rules/keyboard_table.h"
+#include "rules/typed_graphemes.h"
 
 #include <QSet>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/untrapped_error.h"
+#include "ui/untrapped_error.h"
 
 #include <QApplication>
 #include <QMessageBox>
