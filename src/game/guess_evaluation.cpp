@@ -3,6 +3,7 @@
 // a miss costs a try, and with no try left the keyboard locks.
 #include "app/modulo1.h"
 #include "game/con_obj.h"
+#include "game/grapheme_key.h"
 #include "game/grapheme_search.h"
 #include "game/image_control.h"
 #include "game/keyboard_table.h"
@@ -46,13 +47,13 @@ void ConObj::Image10_Click(int index)
         m_image74->show();
         if (Modulo1::vidas.toDouble() <= 0) {
             m_image7->show();
-            for (ImageControl *cover : m_image41)
+            for (KeyCover *cover : m_image41)
                 cover->show();
         }
     }
 
     QPalette p = m_text5->palette();
-    p.setColor(QPalette::Base, QColor(192, 255, 192));
+    p.setColor(QPalette::Base, kMaskBoxColor);
     m_text5->setPalette(p);
     setMaskBox(m_mascara);
 }

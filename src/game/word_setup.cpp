@@ -4,6 +4,7 @@
 #include "game/category_queries.h"
 #include "game/con_obj.h"
 #include "game/data_control.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
 #include "media/media_files.h"
@@ -59,7 +60,7 @@ void ConObj::Data1_Reposition()
         m_image6->setEnabled(true);
     }
 
-    for (ImageControl *cover : m_image41)
+    for (KeyCover *cover : m_image41)
         cover->hide();
     m_image6->hide();
 }
