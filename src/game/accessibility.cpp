@@ -1,48 +1,56 @@
 #include "game/accessibility.h"
 
+#include "game/announcements.h"
+#include "game/con_obj.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "game/key_focus.h"
 #include "game/spoken_spelling.h"
 #include "rules/chart_table.h"
 #include "rules/keyboard_table.h"
 #include "rules/typed_graphemes.h"
+#include "ui/focus_mark.h"
+#include "ui/screen_window.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace korivanta {
 
 namespace {
 
-// The index at the end of an array element's name ("Image10_7" gives 7).
-int arrayIndex(const QWidget *w, QLatin1StringView array)
+// The game window `w` lies in, if any.
+ConObj *gameOf(const QWidget *w)
 {
-    const QString name = w->objectName();
-    if (!name.startsWith(array) || name.size() <= array.size() || name.at(array.size()) != u'_')
-        return -1;
-    bool ok = false;
-    const int index = name.mid(array.size() + 1).toInt(&ok);
-    return ok ? index : -1;
+    return qobject_cast<ConObj *>(w->window());
 }
 
 bool isRoundButton(const QWidget *w)
 {
-    static const QStringList names{"Image2", "Image5", "Image6", "Image7", "Image40"};
-    return names.contains(w->objectName());
+    const ConObj *game = gameOf(w);
+    if (!game)
+        return false;
+    const auto buttons = game->roundButtons();
+    return std::find(buttons.begin(), buttons.end(), w) != buttons.end();
 }
 
 KeyFocus *keyFocusOf(const QWidget *w)
 {
-    return w->window()->findChild<KeyFocus *>(QStringLiteral("keyFocus"));
+    const ConObj *game = gameOf(w);
+    return game ? game->keyFocus() : nullptr;
 }
 
 // Controls assistive technology never needs: the grey covers (a used key
 // says so itself), the area behind the round buttons, the focus rings.
 bool neverExposed(const QWidget *w)
 {
-    return arrayIndex(w, QLatin1StringView("Image41")) >= 0 || w->objectName() == QLatin1String("Image1") ||
-           w->objectName() == QLatin1String("qt_focus_ring");
+    if (qobject_cast<const KeyCover *>(w) || dynamic_cast<const FocusMark *>(w))
+        return true;
+    const ConObj *game = gameOf(w);
+    return game && w == game->pointerArea();
 }
 
 // A top-level window: role window, named by its title, listing only the
@@ -92,48 +100,52 @@ private:
 // a picture is a graphic.
 class ImageControlAccessible : public QAccessibleWidget {
 public:
-    explicit ImageControlAccessible(QWidget *w) : QAccessibleWidget(w, roleOf(w)) {}
+    explicit ImageControlAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+
+    // Asked each time: the interface is made as the control is named, before
+    // the window holds it among its buttons.
+    QAccessible::Role role() const override { return roleOf(widget()); }
 
     static QAccessible::Role roleOf(const QWidget *w)
     {
         if (isButton(w))
             return QAccessible::Button;
-        if (w->objectName() == QLatin1String("Picture1"))
+        if (const ConObj *game = gameOf(w); game && w == game->completionPanel())
             return QAccessible::Pane;
         return QAccessible::Graphic;
     }
     static bool isButton(const QWidget *w)
     {
-        return isRoundButton(w) || arrayIndex(w, QLatin1StringView("Image10")) >= 0 ||
-               arrayIndex(w, QLatin1StringView("Image75")) >= 0;
+        return isRoundButton(w) || qobject_cast<const GraphemeKey *>(w) || qobject_cast<const ChartArea *>(w);
     }
 
     QString text(QAccessible::Text t) const override
     {
-        const int key = arrayIndex(widget(), QLatin1StringView("Image10"));
+        const int key = keyOf(widget());
+        const auto *area = qobject_cast<const ChartArea *>(widget());
         if (t == QAccessible::Name) {
             if (key >= 0)
                 return spokenGrapheme(key);
-            if (arrayIndex(widget(), QLatin1StringView("Image75")) >= 0)
-                return spokenGrapheme(widget()->accessibleName().section(u' ', 1));
+            if (area)
+                return spokenGrapheme(QStringView(kChart[area->area()].grapheme));
         }
         if (t == QAccessible::Description) {
             // What the name leaves out: the key's kind, and whether it was
             // used. Never the tooltip, which only repeats the name.
             if (key >= 0) {
                 QStringList parts{keyKindDescription(key)};
-                if (usedKey(key))
+                if (usedKey(widget(), key))
                     parts << QStringLiteral("usada");
                 parts.removeAll(QString());
                 return parts.join(QStringLiteral(", "));
             }
-            if (arrayIndex(widget(), QLatin1StringView("Image75")) >= 0)
-                return keyKindDescription(keyOfGrapheme(widget()->accessibleName().section(u' ', 1)));
-            if (widget()->objectName() == QLatin1String("Image3"))
-                return QString::fromUtf16(kChartExplanation);
-            if (widget()->objectName() == QLatin1String("Image4")) {
-                const auto *word = widget()->window()->findChild<QLabel *>(QStringLiteral("Label1"));
-                return word ? word->text() : QString();
+            if (area)
+                return keyKindDescription(keyOfGrapheme(QStringView(kChart[area->area()].grapheme)));
+            if (const ConObj *game = gameOf(widget())) {
+                if (widget() == game->chartPicture())
+                    return QString::fromUtf16(kChartExplanation);
+                if (widget() == game->wordPicture())
+                    return game->spanishWord();
             }
         }
         return QAccessibleWidget::text(t);
@@ -147,8 +159,8 @@ public:
         s.focusable = true;
         if (KeyFocus *focus = keyFocusOf(widget()))
             s.focused = focus->current() == widget();
-        const int key = arrayIndex(widget(), QLatin1StringView("Image10"));
-        if (key >= 0 && usedKey(key))
+        const int key = keyOf(widget());
+        if (key >= 0 && usedKey(widget(), key))
             s.disabled = true;
         return s;
     }
@@ -169,11 +181,15 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    bool usedKey(int key) const
+    static int keyOf(const QWidget *w)
     {
-        const QWidget *cover =
-            widget()->parentWidget()->findChild<QWidget *>(QStringLiteral("Image41_%1").arg(kKeyboard[key].overlay));
-        return cover && !cover->isHidden();
+        const auto *key = qobject_cast<const GraphemeKey *>(w);
+        return key ? key->key() : -1;
+    }
+    static bool usedKey(const QWidget *w, int key)
+    {
+        const ConObj *game = gameOf(w);
+        return game && game->keyUsed(key);
     }
 };
 
@@ -192,18 +208,18 @@ public:
     }
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *w = qobject_cast<QWidget *>(object);
     if (!w)
         return nullptr;
-    if (className == QLatin1String("korivanta::ConObj") || className == QLatin1String("korivanta::Form1"))
+    if (qobject_cast<ScreenWindow *>(w))
         return new WindowAccessible(w);
-    if (className == QLatin1String("korivanta::ImageControl"))
+    if (qobject_cast<ImageControl *>(w))
         return new ImageControlAccessible(w);
-    if (className == QLatin1String("korivanta::Announcer"))
+    if (qobject_cast<Announcer *>(w))
         return new QAccessibleWidget(w, QAccessible::Notification);
-    if (className == QLatin1String("korivanta::BoardLabel"))
+    if (qobject_cast<BoardLabel *>(w))
         return new BoardLabelAccessible(w);
     return nullptr;
 }

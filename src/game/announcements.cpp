@@ -10,10 +10,7 @@
 #include "rules/keyboard_table.h"
 #include "ui/modulo1.h"
 
-#include <QAccessible>
 #include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace korivanta {
@@ -46,23 +43,13 @@ void Announcer::say()
 Announcements::Announcements(ConObj &game) : QObject(&game), m_game(game)
 {
     setObjectName(QStringLiteral("announcements"));
-    // Connected after the window's own handlers, so each sentence tells what
-    // the handler did.
-    for (int i = 0; i < int(kKeyboard.size()); ++i)
-        if (auto *key = game.findChild<ImageControl *>(QStringLiteral("Image10_%1").arg(i)))
-            connect(key, &ImageControl::clicked, this, [this, i] { keyPressed(i); });
-    if (auto *answer = game.findChild<ImageControl *>(QStringLiteral("Image7")))
-        connect(answer, &ImageControl::clicked, this,
-                [this] { say(QStringLiteral("Respuesta: %1.").arg(spelledByKeys(shownText("Text5")))); });
-    if (auto *chart = game.findChild<ImageControl *>(QStringLiteral("Image5")))
-        connect(chart, &ImageControl::clicked, this, [this] {
-            if (shown("Frame2"))
-                say(QString::fromUtf16(kChartExplanation));
-        });
-    if (auto *next = game.findChild<ImageControl *>(QStringLiteral("Image6")))
-        connect(next, &ImageControl::clicked, this, &Announcements::newWordOrEnd);
-    if (auto *hand = game.findChild<AnimationPlayer *>(QStringLiteral("Marchoso1")))
-        connect(hand, &AnimationPlayer::AnimationEnd, this, &Announcements::animationEnded);
+    // The window tells what its handlers did, after they ran.
+    connect(&game, &ConObj::keyPressed, this, &Announcements::keyPressed);
+    connect(&game, &ConObj::wordLost, this,
+            [this] { say(QStringLiteral("Respuesta: %1.").arg(spelledByKeys(m_game.maskText()))); });
+    connect(&game, &ConObj::chartOpened, this, [this] { say(QString::fromUtf16(kChartExplanation)); });
+    connect(&game, &ConObj::wordShown, this, &Announcements::newWordOrEnd);
+    connect(&game, &ConObj::wordCompleted, this, &Announcements::wordCompleted);
     game.installEventFilter(this);
 }
 
@@ -111,37 +98,21 @@ void Announcements::say(const QString &sentence)
     emit announced(sentence);
 }
 
-bool Announcements::shown(const char *name) const
-{
-    const QWidget *w = m_game.findChild<QWidget *>(QString::fromLatin1(name));
-    return w && !w->isHidden();
-}
-
-QString Announcements::shownText(const char *name) const
-{
-    const QString n = QString::fromLatin1(name);
-    if (auto *edit = m_game.findChild<QLineEdit *>(n))
-        return edit->text().trimmed();
-    if (auto *label = m_game.findChild<QLabel *>(n))
-        return label->text();
-    return QString();
-}
-
 // The word as far as it is known, key by key.
 QString Announcements::maskLetters() const
 {
-    return spelledMask(m_game.palabra().toString(), m_game.mascara());
+    return spelledMask(m_game.currentWord(), m_game.mascara());
 }
 
 void Announcements::keyPressed(int key)
 {
     const QString g = QString::fromUtf16(kKeyboard[key].grapheme);
     const QString spoken = spokenGrapheme(key);
-    const qsizetype found = graphemeOccurrences(m_game.palabra().toString(), g).size();
+    const qsizetype found = graphemeOccurrences(m_game.currentWord(), g).size();
     if (found > 0) {
         say(QStringLiteral("Bien: %1, %2 %3. %4. Puntos: %5.")
                 .arg(spoken, number(int(found)), found == 1 ? QStringLiteral("vez") : QStringLiteral("veces"),
-                     maskLetters(), shownText("Text3")));
+                     maskLetters(), m_game.scoreText()));
         return;
     }
     const int tries = int(Modulo1::vidas.toDouble());
@@ -159,25 +130,23 @@ void Announcements::newWordOrEnd()
 {
     if (m_game.isHidden())
         return;
-    const auto *next = m_game.findChild<QWidget *>(QStringLiteral("Image6"));
-    const QString word = m_game.palabra().toString();
-    if ((next && !next->isEnabled()) || word.isEmpty()) {
+    const QString word = m_game.currentWord();
+    if (!m_game.nextButton()->isEnabled() || word.isEmpty()) {
         say(QStringLiteral("Fin de la categoría. Pulsa Volver."));
         return;
     }
     const QString sentence =
-        QStringLiteral("Nueva palabra: %1. %2.").arg(shownText("Label1"), keyCountText(keyCount(word)));
+        QStringLiteral("Nueva palabra: %1. %2.").arg(m_game.spanishWord(), keyCountText(keyCount(word)));
     // The window may be shown twice over for one word (the menu's return).
     if (!m_said.isEmpty() && m_said.last() == sentence)
         return;
     say(sentence);
 }
 
-void Announcements::animationEnded()
+void Announcements::wordCompleted()
 {
-    if (shown("Picture1"))
-        say(QStringLiteral("¡Felicidades! La palabra %1 en aymara se escribe: %2. Pulsa Siguiente.")
-                .arg(shownText("Label11"), spelledByKeys(shownText("Label12"))));
+    say(QStringLiteral("¡Felicidades! La palabra %1 en aymara se escribe: %2. Pulsa Siguiente.")
+            .arg(m_game.completedSpanish(), spelledByKeys(m_game.completedAymara())));
 }
 
 } // namespace korivanta

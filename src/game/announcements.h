@@ -45,10 +45,8 @@ private:
     void say(const QString &sentence);
     void keyPressed(int key);
     void newWordOrEnd();
-    void animationEnded();
+    void wordCompleted();
     QString maskLetters() const;
-    QString shownText(const char *name) const;
-    bool shown(const char *name) const;
 
     ConObj &m_game;
     QPointer<Announcer> m_announcer, m_previous;

@@ -10,6 +10,18 @@
 
 namespace korivanta {
 
+namespace {
+
+// The play area, in twips, bounds excluded: the pointer coming into it ends
+// the instructions.
+struct TwipsArea {
+    float left, top, right, bottom;
+    constexpr bool holds(float x, float y) const { return x > left && x < right && y > top && y < bottom; }
+};
+constexpr TwipsArea kPlayArea{800.0f, 2640.0f, 7900.0f, 8000.0f};
+
+} // namespace
+
 void ConObj::Marchoso1_AnimationEnd(int)
 {
     m_marchoso1->setVisible(false);
@@ -39,7 +51,7 @@ void ConObj::Image10_MouseMove(int)
 
 void ConObj::Form_MouseMove(float x, float y)
 {
-    if (x > 800.0f && x < 7900.0f && y > 2640.0f && y < 8000.0f)
+    if (kPlayArea.holds(x, y))
         m_marchoso2->setVisible(false);
 }
 

@@ -3,6 +3,7 @@
 #include "game/accessibility.h"
 #include "game/announcements.h"
 #include "game/data_control.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "game/key_focus.h"
 #include "game/window_pictures.h"
@@ -32,7 +33,6 @@ namespace korivanta {
 namespace {
 
 constexpr QColor kWindowColor(128, 64, 64);
-constexpr QColor kMaskBoxColor(192, 255, 192);
 
 QRect rectOf(std::string_view name)
 {
@@ -91,7 +91,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QColor
 } // namespace
 
 ConObj::ConObj(Screens &flow, const Media &media, QWidget *parent)
-    : QWidget(parent), m_flow(flow), m_media(media), m_sndDevil1(*media.sound),
+    : ScreenWindow(parent), m_flow(flow), m_media(media), m_sndDevil1(*media.sound),
       m_data1(std::make_unique<DataControl>(*media.paths, QString::fromUtf16(kDatabasePath), QStringLiteral("nominal")))
 {
     setObjectName(QStringLiteral("con_obj"));
@@ -122,7 +122,7 @@ ConObj::ConObj(Screens &flow, const Media &media, QWidget *parent)
                               QStringLiteral(".wav");
     m_sndDevil1.preload(graphemeSounds);
 
-    new KeyFocus(*this);
+    m_keyFocus = new KeyFocus(*this);
     new Announcements(*this);
 }
 
@@ -230,13 +230,31 @@ void ConObj::buildControls()
     // Marchoso2's stored picture: the instructions, until the load plays them.
     m_marchoso2->setAnimationFile(QString::fromUtf16(kInstructionAnimation));
 
-    connect(m_marchoso1, &AnimationPlayer::AnimationEnd, this,
-            [this](int reserved) { runHandler([&] { Marchoso1_AnimationEnd(reserved); }); });
-    connect(m_image1, &ImageControl::mouseMoved, this, [this] { runHandler([&] { Image1_MouseMove(); }); });
+    connect(m_marchoso1, &AnimationPlayer::AnimationEnd, this, [this](int reserved) {
+        runHandler([&] { Marchoso1_AnimationEnd(reserved); });
+        if (completionShown())
+            emit wordCompleted();
+    });
+    connect(m_image1, &ImageControl::mouseMoved, this, [this] {
+        const bool panelShown = completionShown();
+        runHandler([&] { Image1_MouseMove(); });
+        if (panelShown && !completionShown())
+            emit completionClosed();
+    });
     connect(m_image2, &ImageControl::clicked, this, [this] { runHandler([&] { Image2_Click(); }); });
-    connect(m_image5, &ImageControl::clicked, this, [this] { runHandler([&] { Image5_Click(); }); });
-    connect(m_image6, &ImageControl::clicked, this, [this] { runHandler([&] { Image6_Click(); }); });
-    connect(m_image7, &ImageControl::clicked, this, [this] { runHandler([&] { Image7_Click(); }); });
+    connect(m_image5, &ImageControl::clicked, this, [this] {
+        runHandler([&] { Image5_Click(); });
+        if (chartShown())
+            emit chartOpened();
+    });
+    connect(m_image6, &ImageControl::clicked, this, [this] {
+        runHandler([&] { Image6_Click(); });
+        emit wordShown();
+    });
+    connect(m_image7, &ImageControl::clicked, this, [this] {
+        runHandler([&] { Image7_Click(); });
+        emit wordLost();
+    });
     connect(m_image40, &ImageControl::clicked, this, [this] { runHandler([&] { Image40_Click(); }); });
 }
 
@@ -244,7 +262,7 @@ void ConObj::buildKeyboard()
 {
     for (int i = 0; i < int(kKeyboard.size()); ++i) {
         const KeyRow &k = kKeyboard[i];
-        auto *key = new ImageControl(this);
+        auto *key = new GraphemeKey(i, this);
         key->setObjectName(QStringLiteral("Image10_%1").arg(i));
         key->setAccessibleName(QString::fromUtf16(k.grapheme));
         key->setGeometry(fromTwips(k.left, k.top, k.width, k.height));
@@ -252,14 +270,17 @@ void ConObj::buildKeyboard()
         key->setCursor(handCursor());
         if (k.tooltip)
             key->setToolTip(QLatin1Char('"') + QString::fromUtf16(k.tooltip) + QLatin1Char('"'));
-        connect(key, &ImageControl::clicked, this, [this, i] { runHandler([&] { Image10_Click(i); }); });
+        connect(key, &ImageControl::clicked, this, [this, i] {
+            runHandler([&] { Image10_Click(i); });
+            emit keyPressed(i);
+        });
         connect(key, &ImageControl::mouseMoved, this, [this, i] { runHandler([&] { Image10_MouseMove(i); }); });
         m_image10[i] = key;
     }
     for (int overlay = 0; overlay < int(kKeyboard.size()); ++overlay) {
         const int keyIndex = keyUnderOverlay(overlay);
         const KeyRow &k = kKeyboard[keyIndex];
-        auto *cover = new ImageControl(this);
+        auto *cover = new KeyCover(overlay, this);
         cover->setObjectName(QStringLiteral("Image41_%1").arg(overlay));
         cover->setAccessibleName(QStringLiteral("Tecla usada %1").arg(QString::fromUtf16(k.grapheme)));
         cover->setGeometry(fromTwips(k.left, k.top, k.width, k.height));
@@ -286,7 +307,12 @@ void ConObj::buildCompletionPanel()
     m_command1->setFont(controlFont("MS Sans Serif", 8.25, false));
     m_command1->setCursor(handCursor());
     paintButtonIn(m_command1, QColor(255, 255, 0));
-    connect(m_command1, &QPushButton::clicked, this, [this] { runHandler([&] { Command1_Click(); }); });
+    connect(m_command1, &QPushButton::clicked, this, [this] {
+        const bool panelShown = completionShown();
+        runHandler([&] { Command1_Click(); });
+        if (panelShown && !completionShown())
+            emit completionClosed();
+    });
 
     m_label11 = makeLabel(m_picture1, "Label11", QStringLiteral("Label11"), QColor(0, 0, 255),
                           controlFont("MS Sans Serif", 8.25, true), QStringLiteral("Palabra en castellano"));
@@ -318,7 +344,7 @@ void ConObj::buildGraphemePanel()
 
     for (int i = 0; i < int(kChart.size()); ++i) {
         const ChartRow &c = kChart[i];
-        auto *area = new ImageControl(m_frame2);
+        auto *area = new ChartArea(i, m_frame2);
         area->setObjectName(QStringLiteral("Image75_%1").arg(i));
         area->setAccessibleName(QStringLiteral("Grafema %1").arg(QString::fromUtf16(c.grapheme)));
         area->setGeometry(fromTwips(c.left, c.top, c.width, c.height));
@@ -334,10 +360,13 @@ void ConObj::buildGraphemePanel()
     m_command38->setFont(controlFont("Comic Sans MS", 12, false));
     m_command38->setCursor(handCursor());
     paintButtonIn(m_command38, QColor(0, 192, 192));
-    connect(m_command38, &QPushButton::clicked, this, [this] { runHandler([&] { Command38_Click(); }); });
+    connect(m_command38, &QPushButton::clicked, this, [this] {
+        runHandler([&] { Command38_Click(); });
+        emit chartClosed();
+    });
 
     // Front to back: Command38, the areas, the chart.
-    for (ImageControl *area : m_image75)
+    for (ChartArea *area : m_image75)
         area->raise();
     m_command38->raise();
 }
@@ -347,11 +376,11 @@ void ConObj::buildGraphemePanel()
 void ConObj::stackControls()
 {
     std::vector<QWidget *> backToFront = {m_image4, m_label3};
-    for (ImageControl *key : m_image10)
+    for (GraphemeKey *key : m_image10)
         backToFront.push_back(key);
     for (QWidget *w : std::initializer_list<QWidget *>{m_image1, m_image5, m_image6, m_image7, m_image40, m_label1})
         backToFront.push_back(w);
-    for (ImageControl *cover : m_image41)
+    for (KeyCover *cover : m_image41)
         backToFront.push_back(cover);
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_image73, m_image74, m_image2, m_picture1, m_text1, m_text5, m_data1Widget,
@@ -365,6 +394,51 @@ void ConObj::stackControls()
     setTabOrder(m_command38, m_text1);
     setTabOrder(m_text1, m_text2);
     setTabOrder(m_text2, m_command1);
+}
+
+bool ConObj::keyUsed(int key) const
+{
+    return !m_image41[kKeyboard[key].overlay]->isHidden();
+}
+
+std::array<ImageControl *, 5> ConObj::roundButtons() const
+{
+    return {m_image2, m_image5, m_image6, m_image7, m_image40};
+}
+
+bool ConObj::chartShown() const
+{
+    return !m_frame2->isHidden();
+}
+
+bool ConObj::completionShown() const
+{
+    return !m_picture1->isHidden();
+}
+
+QString ConObj::maskText() const
+{
+    return m_text5->text().trimmed();
+}
+
+QString ConObj::scoreText() const
+{
+    return m_text3->text().trimmed();
+}
+
+QString ConObj::spanishWord() const
+{
+    return m_label1->text();
+}
+
+QString ConObj::completedSpanish() const
+{
+    return m_label11->text();
+}
+
+QString ConObj::completedAymara() const
+{
+    return m_label12->text();
 }
 
 void ConObj::paintEvent(QPaintEvent *)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "media/media.h"
+#include "rules/chart_table.h"
+#include "rules/keyboard_table.h"
 #include "rules/variant.h"
+#include "ui/screen_window.h"
 
 #include <QColor>
 #include <QWidget>
@@ -19,13 +22,16 @@ class QPushButton;
 namespace korivanta {
 
 class AnimationPlayer;
+class ChartArea;
 class DataControl;
+class GraphemeKey;
 class ImageControl;
+class KeyCover;
 class KeyFocus;
 class Screens;
 class SoundPlayer;
 
-class ConObj : public QWidget {
+class ConObj : public ScreenWindow {
     Q_OBJECT
 public:
     ConObj(Screens &flow, const Media &media, QWidget *parent = nullptr);
@@ -61,13 +67,56 @@ public:
     const QString &mascara() const { return m_mascara; }
     DataControl &data1() { return *m_data1; }
 
+    // What the keyboard, the spoken feedback and accessibility reach: the
+    // controls by what they are, and the values the board shows.
+    GraphemeKey *keyButton(int key) const { return m_image10[key]; }
+    KeyCover *keyCover(int overlay) const { return m_image41[overlay]; }
+    ChartArea *chartArea(int area) const { return m_image75[area]; }
+    bool keyUsed(int key) const;                           // its grey cover shows
+    ImageControl *pointerArea() const { return m_image1; } // behind the round buttons
+    ImageControl *soundButton() const { return m_image2; }
+    ImageControl *wordPicture() const { return m_image4; }
+    ImageControl *chartButton() const { return m_image5; }
+    ImageControl *nextButton() const { return m_image6; }
+    ImageControl *answerButton() const { return m_image7; }
+    ImageControl *backButton() const { return m_image40; }
+    // Sonido, Grafemario, Siguiente, Respuesta, Volver: in their Tab order.
+    std::array<ImageControl *, 5> roundButtons() const;
+    ImageControl *completionPanel() const { return m_picture1; }
+    QPushButton *completionButton() const { return m_command1; } // "wali"
+    QFrame *chartPanel() const { return m_frame2; }
+    ImageControl *chartPicture() const { return m_image3; }
+    QPushButton *chartBackButton() const { return m_command38; }
+    AnimationPlayer *instructions() const { return m_marchoso2; }
+    bool chartShown() const;
+    bool completionShown() const;
+    QString currentWord() const { return m_palabra.toString(); }
+    QString maskText() const;         // the word box, as shown
+    QString scoreText() const;        // Puntos
+    QString spanishWord() const;      // the board's word in Spanish
+    QString completedSpanish() const; // the completion panel's two words
+    QString completedAymara() const;
+    KeyFocus *keyFocus() const { return m_keyFocus; }
+
+signals:
+    // Each after the handler of the click that caused it, in the order the
+    // handlers run.
+    void keyPressed(int key); // a key of the keyboard was clicked
+    void wordShown();         // Siguiente: the next word, or the end of the category
+    void wordCompleted();     // the hand animation ended on a whole word: the completion panel shows
+    void wordLost();          // Respuesta: the answer of a word whose tries ran out
+    void completionClosed();  // the completion panel gave way
+    void chartOpened();
+    void chartClosed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend class KeyFocus; // plays the window from the keyboard
+    // The word box's background, from the start and after each key press.
+    static constexpr QColor kMaskBoxColor{192, 255, 192};
 
     void buildControls();
     void buildKeyboard();
@@ -90,7 +139,9 @@ private:
     // Controls, by their names.
     ImageControl *m_image1, *m_image2, *m_image4, *m_image5, *m_image6, *m_image7, *m_image40;
     ImageControl *m_image73, *m_image74, *m_image3;
-    std::array<ImageControl *, 32> m_image10{}, m_image41{}, m_image75{};
+    std::array<GraphemeKey *, kKeyboard.size()> m_image10{};
+    std::array<KeyCover *, kKeyboard.size()> m_image41{};
+    std::array<ChartArea *, kChart.size()> m_image75{};
     QLabel *m_label1, *m_label3, *m_label11, *m_label12;
     QLineEdit *m_text1, *m_text2, *m_text3, *m_text4, *m_text5;
     ImageControl *m_picture1;
@@ -98,6 +149,7 @@ private:
     QFrame *m_frame2;
     QPushButton *m_command1, *m_command38;
     AnimationPlayer *m_marchoso1, *m_marchoso2;
+    KeyFocus *m_keyFocus = nullptr;
 };
 
 } // namespace korivanta

@@ -2,6 +2,7 @@
 // spoken and looked up in the word; a hit reveals every occurrence and scores,
 // a miss costs a try, and with no try left the keyboard locks.
 #include "game/con_obj.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
 #include "media/sound_player.h"
@@ -46,13 +47,13 @@ void ConObj::Image10_Click(int index)
         m_image74->show();
         if (Modulo1::vidas.toDouble() <= 0) {
             m_image7->show();
-            for (ImageControl *cover : m_image41)
+            for (KeyCover *cover : m_image41)
                 cover->show();
         }
     }
 
     QPalette p = m_text5->palette();
-    p.setColor(QPalette::Base, QColor(192, 255, 192));
+    p.setColor(QPalette::Base, kMaskBoxColor);
     m_text5->setPalette(p);
     setMaskBox(m_mascara);
 }

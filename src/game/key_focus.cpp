@@ -1,15 +1,17 @@
 #include "game/key_focus.h"
 
 #include "game/con_obj.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
 #include "rules/chart_table.h"
 #include "rules/keyboard_table.h"
+#include "rules/twips.h"
 #include "ui/focus_mark.h"
 #include "ui/untrapped_error.h"
+#include "ui/window_event_filter.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -21,16 +23,16 @@ namespace korivanta {
 
 namespace {
 
-template <class Table> std::array<QRect, 32> rectsOf(const Table &table)
+template <class Row, std::size_t N> std::array<QRect, N> rectsOf(const std::array<Row, N> &table)
 {
-    std::array<QRect, 32> rects;
-    for (std::size_t i = 0; i < table.size(); ++i)
+    std::array<QRect, N> rects;
+    for (std::size_t i = 0; i < N; ++i)
         rects[i] = QRect(table[i].left, table[i].top, table[i].width, table[i].height);
     return rects;
 }
 
-const std::array<QRect, 32> kKeyRects = rectsOf(kKeyboard);
-const std::array<QRect, 32> kChartRects = rectsOf(kChart);
+const auto kKeyRects = rectsOf(kKeyboard);
+const auto kChartRects = rectsOf(kChart);
 
 int chartIndexOf(QStringView grapheme)
 {
@@ -81,7 +83,7 @@ int neighbourInDirection(std::span<const QRect> rects, int from, Direction d, Se
 
 KeyFocus::KeyFocus(ConObj &game)
     : QObject(&game), m_game(game), m_typing([this](int key) { pressTyped(key); },
-                                             [this](int key) { return chartShown() || reaches(m_game.m_image10[key]); })
+                                             [this](int key) { return chartShown() || reaches(m_game.keyButton(key)); })
 {
     setObjectName(QStringLiteral("keyFocus"));
     m_clock.start();
@@ -93,14 +95,11 @@ KeyFocus::KeyFocus(ConObj &game)
     });
     m_ring = new FocusMark(&m_game, QColor(255, 255, 0));
     m_pendingRing = new FocusMark(&m_game, QColor(255, 255, 255));
-    m_current = m_game.m_image10[m_key];
-    qApp->installEventFilter(this);
+    m_current = m_game.keyButton(m_key);
+    filterWindowEvents(m_game, *this);
 }
 
-KeyFocus::~KeyFocus()
-{
-    qApp->removeEventFilter(this);
-}
+KeyFocus::~KeyFocus() = default;
 
 QWidget *KeyFocus::current() const
 {
@@ -109,7 +108,7 @@ QWidget *KeyFocus::current() const
 
 bool KeyFocus::chartShown() const
 {
-    return !m_game.m_frame2->isHidden();
+    return m_game.chartShown();
 }
 
 // A click at the centre of w reaches w unless w is hidden or disabled or
@@ -130,7 +129,7 @@ bool KeyFocus::press(QWidget *w)
         return false;
     if (auto *control = qobject_cast<ImageControl *>(w)) {
         // The pointer passes over a key before it clicks it.
-        if (std::find(m_game.m_image10.begin(), m_game.m_image10.end(), control) != m_game.m_image10.end())
+        if (qobject_cast<GraphemeKey *>(control))
             emit control->mouseMoved(0, 0);
         emit control->clicked();
     } else if (auto *button = qobject_cast<QPushButton *>(w)) {
@@ -143,10 +142,10 @@ bool KeyFocus::press(QWidget *w)
     // to the keys (or to the chart's letters). A key stays current when
     // greyed.
     if (!m_game.isHidden() && m_current) {
-        const auto &group = chartShown() ? m_game.m_image75 : m_game.m_image10;
-        const bool inGroup = std::find(group.begin(), group.end(), m_current.data()) != group.end();
+        const bool inGroup = chartShown() ? qobject_cast<ChartArea *>(m_current.data()) != nullptr
+                                          : qobject_cast<GraphemeKey *>(m_current.data()) != nullptr;
         if (!inGroup && !reaches(m_current))
-            setCurrent(chartShown() ? m_game.m_image75[m_area] : m_game.m_image10[m_key]);
+            setCurrent(chartShown() ? static_cast<QWidget *>(m_game.chartArea(m_area)) : m_game.keyButton(m_key));
     }
     updateRings();
     return true;
@@ -162,13 +161,14 @@ QList<QWidget *> KeyFocus::stops() const
 {
     QList<QWidget *> list;
     if (chartShown()) {
-        list << m_game.m_image75[m_area] << m_game.m_command38;
+        list << m_game.chartArea(m_area) << m_game.chartBackButton();
         return list;
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{m_game.m_image2, m_game.m_image5, m_game.m_image6,
-                                                       m_game.m_image7, m_game.m_image40, m_game.m_command1})
+    for (QWidget *w : m_game.roundButtons())
         if (reaches(w))
             list << w;
+    if (reaches(m_game.completionButton()))
+        list << m_game.completionButton();
     return list;
 }
 
@@ -190,7 +190,7 @@ void KeyFocus::moveStop(int step)
 
 void KeyFocus::goBackToKeys()
 {
-    setCurrent(m_game.m_image10[m_key]);
+    setCurrent(m_game.keyButton(m_key));
 }
 
 // "Next": the completion panel gives way, then Siguiente is pressed if a
@@ -201,9 +201,9 @@ bool KeyFocus::goOn()
     startUsingKeyboard();
     if (chartShown())
         return false;
-    if (!m_game.m_picture1->isHidden())
-        press(m_game.m_command1);
-    for (QWidget *w : {static_cast<QWidget *>(m_game.m_image6), static_cast<QWidget *>(m_game.m_image7)})
+    if (m_game.completionShown())
+        press(m_game.completionButton());
+    for (QWidget *w : {m_game.nextButton(), m_game.answerButton()})
         if (reaches(w))
             return press(w);
     return false;
@@ -212,13 +212,13 @@ bool KeyFocus::goOn()
 void KeyFocus::moveArrow(Direction d)
 {
     if (chartShown()) {
-        if (m_current == m_game.m_image75[m_area])
+        if (m_current == m_game.chartArea(m_area))
             m_area = neighbourInDirection(kChartRects, m_area, d, Sector::Half);
-        setCurrent(m_game.m_image75[m_area]);
+        setCurrent(m_game.chartArea(m_area));
     } else if (onKeys()) {
-        if (m_current == m_game.m_image10[m_key])
+        if (m_current == m_game.keyButton(m_key))
             m_key = neighbourInDirection(kKeyRects, m_key, d);
-        setCurrent(m_game.m_image10[m_key]);
+        setCurrent(m_game.keyButton(m_key));
     } else {
         moveStop(d == Direction::Left || d == Direction::Up ? -1 : 1);
     }
@@ -240,12 +240,12 @@ void KeyFocus::pressTyped(int key)
     if (chartShown()) {
         const int area = chartIndexOf(kKeyboard[key].grapheme);
         m_area = area;
-        setCurrent(m_game.m_image75[area]);
-        press(m_game.m_image75[area]);
+        setCurrent(m_game.chartArea(area));
+        press(m_game.chartArea(area));
     } else {
         m_key = key;
-        setCurrent(m_game.m_image10[key]);
-        press(m_game.m_image10[key]);
+        setCurrent(m_game.keyButton(key));
+        press(m_game.keyButton(key));
     }
 }
 
@@ -265,9 +265,9 @@ void KeyFocus::startUsingKeyboard()
 {
     if (!m_keyboardInUse) {
         m_keyboardInUse = true;
-        if (!m_game.m_marchoso2->isHidden()) {
-            const QRect key = m_game.m_image10[m_key]->geometry();
-            runHandler([&] { m_game.Form_MouseMove(float(key.center().x() * 15), float(key.center().y() * 15)); });
+        if (!m_game.instructions()->isHidden()) {
+            const QPoint centre = m_game.keyButton(m_key)->geometry().center();
+            runHandler([&] { m_game.Form_MouseMove(toTwips(centre.x()), toTwips(centre.y())); });
         }
     }
 }
@@ -283,8 +283,9 @@ void KeyFocus::updateRings()
     const int pending = m_typing.pendingKey();
     QWidget *pendingWidget = nullptr;
     if (pending >= 0)
-        pendingWidget =
-            chartShown() ? m_game.m_image75[chartIndexOf(kKeyboard[pending].grapheme)] : m_game.m_image10[pending];
+        pendingWidget = chartShown()
+                            ? static_cast<QWidget *>(m_game.chartArea(chartIndexOf(kKeyboard[pending].grapheme)))
+                            : m_game.keyButton(pending);
     m_pendingRing->surround(pendingWidget);
 }
 
@@ -293,7 +294,7 @@ void KeyFocus::reset()
     m_typing.cancel();
     m_pause.stop();
     m_keyboardInUse = false;
-    m_current = m_game.m_image10[m_key];
+    m_current = m_game.keyButton(m_key);
     updateRings();
 }
 
@@ -324,7 +325,7 @@ bool KeyFocus::handleKey(int key, const QString &text)
         if (m_typing.commit())
             break;
         // On the completion panel Enter and Space go on to the next word.
-        if (!m_game.m_picture1->isHidden() && !chartShown())
+        if (m_game.completionShown() && !chartShown())
             goOn();
         else if (m_current)
             press(m_current);
@@ -338,9 +339,9 @@ bool KeyFocus::handleKey(int key, const QString &text)
         if (m_typing.cancel())
             break;
         if (chartShown())
-            press(m_game.m_command38);
-        else if (!m_game.m_picture1->isHidden())
-            press(m_game.m_command1);
+            press(m_game.chartBackButton());
+        else if (m_game.completionShown())
+            press(m_game.completionButton());
         else if (!onKeys())
             goBackToKeys();
         break;

@@ -2,6 +2,7 @@
 // the data source's position.
 #include "game/con_obj.h"
 #include "game/data_control.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "media/animation_player.h"
 #include "media/picture_loader.h"
@@ -59,7 +60,7 @@ void ConObj::Data1_Reposition()
         m_image6->setEnabled(true);
     }
 
-    for (ImageControl *cover : m_image41)
+    for (KeyCover *cover : m_image41)
         cover->hide();
     m_image6->hide();
 }

@@ -20,14 +20,22 @@ namespace korivanta {
 
 namespace {
 
-enum class Kind { Label, Option, Button };
+enum class Kind { Label, Option, Accept, Exit };
+
+// The fonts of the menu: the window's own, the title's, and the window's in
+// bold (the credit line).
+enum class MenuFont { Window, Title, WindowBold };
 
 struct MenuControl {
     const char *name;
     Kind kind;
     const char16_t *text;
     int left, top, width, height;
-    std::int16_t code; // option buttons: the category code they store
+    std::int16_t code;       // option buttons: the category code they store
+    int option;              // option buttons: their number, 1 to 5 (Option_Click's argument)
+    Qt::Alignment alignment; // labels: the text's alignment across (always at the top)
+    MenuFont font;
+    bool wordWrap; // labels: the text wraps within the rectangle
 };
 
 // An option button takes a click anywhere in its rectangle, not only on its
@@ -40,20 +48,29 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr MenuFont kWin = MenuFont::Window;
+
 // In tab order.
 constexpr std::array<MenuControl, 11> kMenuControls{{
-    {"Label1", Kind::Label, u"KORIVANTA DEMO", 2280, 120, 3375, 735, 0},
-    {"Label2", Kind::Label, u"Equipo Korivanta 2026", 120, 2640, 1935, 255, 0},
-    {"Label3", Kind::Label, u"Categoría", 2640, 600, 1215, 375, 0},
-    {"Option1", Kind::Option, u"Naturaleza", 2640, 960, 1935, 375, 1},
-    {"Option2", Kind::Option, u"Animales", 2640, 1320, 1935, 495, 4},
-    {"Option3", Kind::Option, u"Colores", 2640, 1800, 1935, 255, 8},
-    {"Option4", Kind::Option, u"Insectos", 2640, 2040, 1935, 495, 6},
-    {"Option5", Kind::Option, u"Personas", 2640, 2520, 1935, 255, 2},
-    {"Command1", Kind::Button, u"Aceptar", 3840, 3000, 1215, 375, 0},
-    {"Label4", Kind::Label, u"escuela@korivanta.bo\nTel. 2-2840000\nEl Alto, La Paz", 240, 2880, 1935, 615, 0},
-    {"Command2", Kind::Button, u"Salir", 2160, 3000, 1215, 375, 0},
+    {"Label1", Kind::Label, u"KORIVANTA DEMO", 2280, 120, 3375, 735, 0, 0, kLeft, MenuFont::Title, false},
+    {"Label2", Kind::Label, u"Equipo Korivanta 2026", 120, 2640, 1935, 255, 0, 0, kCentre, MenuFont::WindowBold, false},
+    {"Label3", Kind::Label, u"Categoría", 2640, 600, 1215, 375, 0, 0, kLeft, kWin, false},
+    {"Option1", Kind::Option, u"Naturaleza", 2640, 960, 1935, 375, 1, 1, kLeft, kWin, false},
+    {"Option2", Kind::Option, u"Animales", 2640, 1320, 1935, 495, 4, 2, kLeft, kWin, false},
+    {"Option3", Kind::Option, u"Colores", 2640, 1800, 1935, 255, 8, 3, kLeft, kWin, false},
+    {"Option4", Kind::Option, u"Insectos", 2640, 2040, 1935, 495, 6, 4, kLeft, kWin, false},
+    {"Option5", Kind::Option, u"Personas", 2640, 2520, 1935, 255, 2, 5, kLeft, kWin, false},
+    {"Command1", Kind::Accept, u"Aceptar", 3840, 3000, 1215, 375, 0, 0, kCentre, kWin, false},
+    {"Label4", Kind::Label, u"escuela@korivanta.bo\nTel. 2-2840000\nEl Alto, La Paz", 240, 2880, 1935, 615, 0, 0,
+     kCentre, kWin, true},
+    {"Command2", Kind::Exit, u"Salir", 2160, 3000, 1215, 375, 0, 0, kCentre, kWin, false},
 }};
+
+// The window's client area, in twips.
+constexpr int kForm1ClientWidth = 5775;
+constexpr int kForm1ClientHeight = 3585;
 
 constexpr QColor kBackColor(255, 224, 192);
 constexpr QColor kLabelColor(64, 0, 0);
@@ -66,13 +83,32 @@ QFont defaultFont()
     return f;
 }
 
+QFont menuFont(MenuFont font)
+{
+    switch (font) {
+    case MenuFont::Title: {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(12);
+        f.setBold(true);
+        return f;
+    }
+    case MenuFont::WindowBold: {
+        QFont f = defaultFont();
+        f.setBold(true);
+        return f;
+    }
+    case MenuFont::Window: break;
+    }
+    return defaultFont();
+}
+
 } // namespace
 
-Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
+Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SOFTWARE EDUCATIVO (Versión Demo)"));
-    setFixedSize(sizeFromTwips(5775, 3585));
+    setFixedSize(sizeFromTwips(kForm1ClientWidth, kForm1ClientHeight));
     setFont(defaultFont());
     // The window's colour only: the labels set their dark red text colour
     // themselves, and the option buttons keep the standard one.
@@ -90,12 +126,14 @@ Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
             auto *label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
             label->setText(text);
-            label->setAlignment(
-                Qt::AlignTop |
-                (qstrcmp(c.name, "Label1") == 0 || qstrcmp(c.name, "Label3") == 0 ? Qt::AlignLeft : Qt::AlignHCenter));
+            label->setAlignment(Qt::AlignTop | c.alignment);
             QPalette lp = label->palette();
             lp.setColor(QPalette::WindowText, kLabelColor);
             label->setPalette(lp);
+            // A label in the window's font inherits it; the others set their own.
+            if (c.font != MenuFont::Window)
+                label->setFont(menuFont(c.font));
+            label->setWordWrap(c.wordWrap);
             w = label;
             break;
         }
@@ -106,15 +144,18 @@ Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
             op.setColor(QPalette::Button, kBackColor);
             option->setPalette(op);
             option->setAutoFillBackground(true);
-            const int number = c.name[6] - '0';
+            const int number = c.option;
+            m_options << option;
             connect(option, &QRadioButton::clicked, this, [this, number] { runHandler([&] { optionClick(number); }); });
             w = option;
             break;
         }
-        case Kind::Button: {
+        case Kind::Accept:
+        case Kind::Exit: {
             auto *button = new QPushButton(text, this);
             paintButtonIn(button, kButtonColor);
-            const bool aceptar = qstrcmp(c.name, "Command1") == 0;
+            const bool aceptar = c.kind == Kind::Accept;
+            (aceptar ? m_accept : m_exit) = button;
             connect(button, &QPushButton::clicked, this,
                     [this, aceptar] { runHandler([&] { aceptar ? Command1_Click() : Command2_Click(); }); });
             w = button;
@@ -130,16 +171,6 @@ Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
             previous = w;
     }
 
-    auto *title = findChild<QLabel *>(QStringLiteral("Label1"));
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setPointSize(12);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    auto *credit = findChild<QLabel *>(QStringLiteral("Label2"));
-    QFont creditFont = defaultFont();
-    creditFont.setBold(true);
-    credit->setFont(creditFont);
-    findChild<QLabel *>(QStringLiteral("Label4"))->setWordWrap(true);
     new MenuKeys(*this);
     new MenuFocusMark(*this);
 }
@@ -147,7 +178,7 @@ Form1::Form1(Screens &flow, QWidget *parent) : QWidget(parent), m_flow(flow)
 void Form1::optionClick(int option)
 {
     for (const MenuControl &c : kMenuControls)
-        if (c.kind == Kind::Option && c.name[6] - '0' == option)
+        if (c.kind == Kind::Option && c.option == option)
             Modulo1::categoriaActual = c.code;
 }
 

@@ -1,6 +1,7 @@
 #include "menu/menu_focus_mark.h"
 
 #include "ui/focus_mark.h"
+#include "ui/window_event_filter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,14 +13,11 @@ MenuFocusMark::MenuFocusMark(QWidget &form1)
     : QObject(&form1), m_form1(form1), m_mark(new FocusMark(&form1, QColor(255, 255, 0)))
 {
     setObjectName(QStringLiteral("menuFocusMark"));
-    qApp->installEventFilter(this);
+    filterWindowEvents(m_form1, *this);
     connect(qApp, &QApplication::focusChanged, this, &MenuFocusMark::update);
 }
 
-MenuFocusMark::~MenuFocusMark()
-{
-    qApp->removeEventFilter(this);
-}
+MenuFocusMark::~MenuFocusMark() = default;
 
 bool MenuFocusMark::shown() const
 {

@@ -1,30 +1,24 @@
 #include "menu/menu_keys.h"
 
-#include <QApplication>
+#include "menu/form1.h"
+#include "ui/window_event_filter.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace korivanta {
 
-MenuKeys::MenuKeys(QWidget &form1) : QObject(&form1), m_form1(form1)
+MenuKeys::MenuKeys(Form1 &form1) : QObject(&form1), m_form1(form1)
 {
-    qApp->installEventFilter(this);
-}
-
-MenuKeys::~MenuKeys()
-{
-    qApp->removeEventFilter(this);
+    filterWindowEvents(m_form1, *this);
 }
 
 // Option1 to Option5 in their order on the window; from none chosen, the
 // first (down) or the last (up).
 void MenuKeys::moveOption(int step)
 {
-    QList<QRadioButton *> options;
-    for (int i = 1; i <= 5; ++i)
-        if (auto *o = m_form1.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(i)))
-            options << o;
+    const QList<QRadioButton *> &options = m_form1.options();
     if (options.isEmpty())
         return;
     qsizetype at = -1, focused = -1;
@@ -55,10 +49,10 @@ bool MenuKeys::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter on "Salir" stays "Salir"; everywhere else it is "Aceptar".
-        if (auto *button = qobject_cast<QPushButton *>(w); button && button->objectName() == u"Command2")
-            button->click();
-        else if (auto *aceptar = m_form1.findChild<QPushButton *>(QStringLiteral("Command1")))
-            aceptar->click();
+        if (w == m_form1.exitButton())
+            m_form1.exitButton()->click();
+        else
+            m_form1.acceptButton()->click();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Left: moveOption(-1); return true;

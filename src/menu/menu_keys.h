@@ -4,15 +4,14 @@
 
 #include <QObject>
 
-class QWidget;
-
 namespace korivanta {
+
+class Form1;
 
 class MenuKeys : public QObject {
     Q_OBJECT
 public:
-    explicit MenuKeys(QWidget &form1);
-    ~MenuKeys() override;
+    explicit MenuKeys(Form1 &form1);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -20,7 +19,7 @@ protected:
 private:
     void moveOption(int step);
 
-    QWidget &m_form1;
+    Form1 &m_form1;
 };
 
 } // namespace korivanta

@@ -49,7 +49,7 @@ QStringList namesInTree(QWidget *window)
 
 Announcements &announcements(ConObj &game)
 {
-    return *game.findChild<Announcements *>(QStringLiteral("announcements"));
+    return *game.findChild<Announcements *>();
 }
 
 } // namespace

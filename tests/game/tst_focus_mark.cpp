@@ -69,7 +69,7 @@ private slots:
         // The keyboard is on the first key until a key is pressed: no mark.
         QTest::mouseMove(&game, QPoint(3, 3));
         const QImage before = game.grab().toImage();
-        auto *focus = game.findChild<KeyFocus *>(QStringLiteral("keyFocus"));
+        KeyFocus *focus = game.keyFocus();
         focus->handleKey(Qt::Key_Tab, {});
         if (control.startsWith(QStringLiteral("Image10_")))
             focus->handleKey(Qt::Key_Escape, {}); // back to the keys

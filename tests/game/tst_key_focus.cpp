@@ -53,7 +53,7 @@ int reachable(std::span<const QRect> rects)
 
 KeyFocus &keyFocus(ConObj &game)
 {
-    return *game.findChild<KeyFocus *>(QStringLiteral("keyFocus"));
+    return *game.keyFocus();
 }
 
 QString currentName(ConObj &game)
