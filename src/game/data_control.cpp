@@ -2,6 +2,7 @@
 
 #include "ui/untrapped_error.h"
 
+#include "database/sqlite_file.h"
 #include "database/statement_budget.h"
 #include "game/whole_database.h"
 #include "rules/media_paths.h"
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +25,11 @@ namespace korivanta {
 // set read from it share it; the last one to let go closes it.
 class Connection {
 public:
-    Connection(const QString &name, QSqlDatabase db, QString databaseName)
-        : m_name(name), m_db(std::move(db)), m_databaseName(std::move(databaseName))
+    Connection(const QString &uri, QString databaseName)
+        // Shared and read only: the game never writes, and waits a moment for
+        // a writer that holds the file.
+        : m_sqlite(QStringLiteral("Data1-"), uri, {.readOnly = true, .busyTimeoutMs = 3000, .uri = true}),
+          m_db(m_sqlite.db()), m_databaseName(std::move(databaseName))
     {
     }
     ~Connection()
@@ -35,13 +37,13 @@ public:
         m_statements.clear();
         m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
     }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
     const QSqlDatabase &db() const { return m_db; }
-    bool open() { return m_db.open(); }
+    // Opens the file with every statement's work bounded.
+    database::SqliteConnection::Opened open() { return m_sqlite.open(); }
     const QString &databaseName() const { return m_databaseName; }
 
     // A statement prepared once and kept, reset between uses; nullptr, with
@@ -62,15 +64,13 @@ public:
     }
 
 private:
-    std::map<QString, QSqlQuery> m_statements;
-    QString m_name;
+    database::SqliteConnection m_sqlite; // removes the connection, after the members below let go of it
     QSqlDatabase m_db;
+    std::map<QString, QSqlQuery> m_statements;
     QString m_databaseName;
 };
 
 namespace {
-
-int s_connections = 0;
 
 // Rows read at a time by a record set: one at first, then twice as many at
 // each page. (A view's rows have no rowid, so the page after the first finds
@@ -108,22 +108,9 @@ bool tableExists(const QSqlDatabase &db, const QString &table)
 
 // What the file and its write-ahead log look like: device, inode, size and
 // times. A replaced or rewritten file looks different.
-QByteArray fileIdentity(const QString &file)
+DataControl::DatabaseIdentity databaseIdentity(const QString &file)
 {
-    QByteArray identity;
-    for (const QString &name : {file, file + QStringLiteral("-wal")}) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(name).constData(), &st) != 0) {
-            identity += "-;";
-            continue;
-        }
-        identity += QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
-                    QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                    QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
-                    QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
-                    QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ';';
-    }
-    return identity;
+    return {files::FileIdentity::of(file), files::FileIdentity::of(file + QStringLiteral("-wal"))};
 }
 
 // Refuses what lies at the database's path unless it is a regular file (a
@@ -174,17 +161,6 @@ void checkIsFile(const QString &file, const QString &databaseName)
                    (ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("tipo de archivo desconocido")) +
                    QLatin1Char('.'));
     }
-}
-
-// Whether the file's header says it is kept in write-ahead-log mode.
-bool isWalMode(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = f.read(20);
-    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
-           (header.at(18) == 2 || header.at(19) == 2);
 }
 
 bool nonEmptyFile(const QString &file)
@@ -465,7 +441,7 @@ std::shared_ptr<Connection> DataControl::connect(const QString &file)
     // every word and is read as it stands; a log with changes but no index
     // beside it can only be read by writing one, so it is refused.
     QString options = QStringLiteral("mode=ro");
-    if (isWalMode(file)) {
+    if (database::readSqliteHeader(file).walMode()) {
         const bool log = nonEmptyFile(file + QStringLiteral("-wal"));
         const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
         if (!log)
@@ -479,25 +455,21 @@ std::shared_ptr<Connection> DataControl::connect(const QString &file)
                     .arg(m_databaseName, QFileInfo(file).fileName()));
     }
 
-    const QString name = QStringLiteral("Data1-%1").arg(++s_connections);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     uri.setQuery(options);
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    // Shared and read only: the game never writes, and waits a moment for a
-    // writer that holds the file.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-    auto connection = std::make_shared<Connection>(name, db, m_databaseName);
-    db = QSqlDatabase();
-    if (!connection->open())
-        throw databaseError(connection->db().lastError(), DatabaseStep::Open, m_databaseName);
+    auto connection = std::make_shared<Connection>(uri.toString(QUrl::FullyEncoded), m_databaseName);
     // Every statement on it stops after a bounded amount of work: a file made
     // with a query that never ends must not hang the game.
-    if (!database::limitStatementWork(connection->db()))
+    switch (connection->open()) {
+    case database::SqliteConnection::Opened::Yes: break;
+    case database::SqliteConnection::Opened::Failed:
+        throw databaseError(connection->db().lastError(), DatabaseStep::Open, m_databaseName);
+    case database::SqliteConnection::Opened::NoHandle:
         throw UntrappedError(ErrorNumber::CannotOpenFile,
                              QStringLiteral("No se puede abrir la base de datos de palabras «%1»: el controlador de "
                                             "SQLite no da acceso a su conexión.")
                                  .arg(m_databaseName));
+    }
     {
         // SQLite reads the file at the first statement: read its schema now, so
         // that a file that is no database, or one that cannot be read without
@@ -515,12 +487,12 @@ std::shared_ptr<Connection> DataControl::connect(const QString &file)
 void DataControl::open()
 {
     const QString file = m_paths.resolve(m_databaseName);
-    const QByteArray identity = fileIdentity(file);
+    const DatabaseIdentity identity = databaseIdentity(file);
     m_database = std::make_unique<Database>(connect(file));
     m_openedAs = identity;
 }
 
-void DataControl::openReplacement(const QString &file, const QByteArray &identity)
+void DataControl::openReplacement(const QString &file, const DatabaseIdentity &identity)
 {
     try {
         std::shared_ptr<Connection> connection = connect(file);
@@ -528,7 +500,7 @@ void DataControl::openReplacement(const QString &file, const QByteArray &identit
             throw *problem;
         m_database = std::make_unique<Database>(std::move(connection), true);
         m_openedAs = identity;
-        m_refusedAs.clear();
+        m_refusedAs = {};
     } catch (const UntrappedError &e) {
         // Told once: the same file is not tried again until it changes (a copy
         // that goes on being written is tried again when it is whole).
@@ -553,7 +525,7 @@ Database &DataControl::database()
     } else {
         // A file that is gone leaves the open one in use.
         const QString file = m_paths.resolve(m_databaseName);
-        const QByteArray identity = fileIdentity(file);
+        const DatabaseIdentity identity = databaseIdentity(file);
         if (identity != m_openedAs && identity != m_refusedAs && QFileInfo::exists(file))
             openReplacement(file, identity);
     }

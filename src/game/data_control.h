@@ -16,6 +16,7 @@
 // log (stderr).
 #pragma once
 
+#include "files/file_identity.h"
 #include "rules/word_select.h"
 #include "ui/untrapped_error.h"
 
@@ -139,17 +140,24 @@ public:
 
     const QString &databaseName() const { return m_databaseName; }
 
+    // What the file and its write-ahead log looked like: a replaced or
+    // rewritten database looks different.
+    struct DatabaseIdentity {
+        files::FileIdentity file, log;
+        bool operator==(const DatabaseIdentity &) const = default;
+    };
+
 private:
     void open();
-    void openReplacement(const QString &file, const QByteArray &identity);
+    void openReplacement(const QString &file, const DatabaseIdentity &identity);
     std::shared_ptr<Connection> connect(const QString &file);
     void repositioned();
 
     const MediaPaths &m_paths;
     QString m_databaseName;
     QString m_recordSource;
-    QByteArray m_openedAs;  // what the file (and its write-ahead log) looked like when opened
-    QByteArray m_refusedAs; // what a new file that could not be read whole looked like
+    DatabaseIdentity m_openedAs;  // the file (and its write-ahead log) when opened
+    DatabaseIdentity m_refusedAs; // a new file that could not be read whole
     std::unique_ptr<Database> m_database;
     std::shared_ptr<Recordset> m_recordset;
     std::vector<std::pair<QString, std::function<void(const QString &)>>> m_bindings;

@@ -18,8 +18,6 @@
 #include <limits>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace korivanta {
 
 namespace {
@@ -141,22 +139,6 @@ bool QtSoundPlayer::audioOutputAvailable()
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
-QtSoundPlayer::FileStamp QtSoundPlayer::FileStamp::of(const QString &file)
-{
-    FileStamp stamp;
-    struct stat st {};
-    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return stamp;
-    const auto nanos = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = nanos(st.st_mtim);
-    stamp.changed = nanos(st.st_ctim);
-    return stamp;
-}
-
 QtSoundPlayer::Sound &QtSoundPlayer::soundFor(const QString &path, const QString &file)
 {
     Sound *sound = m_byFile.value(file);
@@ -167,7 +149,7 @@ QtSoundPlayer::Sound &QtSoundPlayer::soundFor(const QString &path, const QString
         m_byFile.insert(file, sound);
     }
     m_byPath.insert(path, sound);
-    const FileStamp stamp = FileStamp::of(file);
+    const files::FileIdentity stamp = files::FileIdentity::of(file);
     if (!sound->checked || stamp != sound->stamp) {
         sound->checked = true;
         sound->stamp = stamp;

@@ -32,6 +32,7 @@
 // until the next play.
 #pragma once
 
+#include "files/file_identity.h"
 #include "media/sound_player.h"
 
 #include <QDeadlineTimer>
@@ -78,21 +79,12 @@ public:
     static constexpr int kCloseAfterEndMs = 2000;
 
 private:
-    // What one stat tells of a file: enough to see it replaced or rewritten.
-    struct FileStamp {
-        bool exists = false;
-        quint64 device = 0, inode = 0;
-        qint64 size = 0, modified = 0, changed = 0; // times in nanoseconds
-        bool operator==(const FileStamp &) const = default;
-        static FileStamp of(const QString &file);
-    };
-
     struct Sound {
         // Known to the calling thread only.
-        QString file;        // the local file
-        QString problem;     // why it cannot be played; empty when it looks playable
-        qint64 lengthMs = 0; // how long the sound lasts, when it looks playable
-        FileStamp stamp;     // the file as it was when checked
+        QString file;              // the local file
+        QString problem;           // why it cannot be played; empty when it looks playable
+        qint64 lengthMs = 0;       // how long the sound lasts, when it looks playable
+        files::FileIdentity stamp; // the file as it was when checked
         bool checked = false;
         bool effectMade = false;
         // Known to the audio thread only.

@@ -2,31 +2,29 @@
 // is told in Spanish ("no queda espacio en el disco").
 #pragma once
 
+#include "files/atomic_write.h"
+#include "files/disk_error.h"
+#include "files/folder_below.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace korivanta::diskfiles {
 
-// What an errno value means for a teacher, in Spanish.
-QString errorText(int errnum);
+// The atomic writes and the safe reaching of the school's folder are the
+// files library's (files/atomic_write.h, files/folder_below.h); the store's
+// code names them here with the rest of its file operations.
+using files::errorText;
+using files::openFolderBelow;
+using files::placeFile;
+using files::untrustedText;
+using files::writeNewFile;
 
 // A folder that others may write in (the school's) is never trusted: the
 // functions that take a `top` reach what is below it from opened folder
 // handles, step by step, and refuse a link on the way instead of following
 // it; the last name is never followed either. An empty `top`, or a path not
 // below it, is reached by its path as usual.
-
-// Writes `bytes` to a file that must not exist yet, and syncs it to the disk.
-// On failure nothing is left at `path`; returns why, or empty. A group-writable
-// file gets mode 0664 whatever the umask, else the umask's share of 0644.
-QString writeNewFile(const QString &path, const QByteArray &bytes, bool groupWritable = false, const QString &top = {});
-
-// Puts a copy of `made` (a file in this program's own private folder) at
-// `path` in one step: its bytes go into a new hidden file beside `path`, named
-// `prefix` and six random letters and made exclusively, with mode `mode`;
-// that file is synced and renamed over `path`, and the folder synced. Returns
-// why it failed, or empty; on failure `path` is as it was and nothing is left.
-QString placeFile(const QString &made, const QString &path, const QString &prefix, int mode, const QString &top = {});
 
 // Makes a folder, mode 2775 (group-writable, new entries take its group)
 // whatever the umask when `groupWritable`, else 0755 less the umask. Returns
@@ -46,17 +44,10 @@ bool removeEmptyFolder(const QString &path, const QString &top = {});
 // copies a killed run left behind.
 void removeFilesStartingWith(const QString &folder, const QString &prefix, const QString &top = {});
 
-// The folder `folder` at or below `top`, opened without following any link
-// below `top`: its descriptor, or -1 with why in `error`.
-int openFolderBelow(const QString &top, const QString &folder, QString *error);
-
 // The first thing in the tree under `top` that is neither a plain file nor a
 // folder (a link, a FIFO, a device), told in Spanish; empty when there is
 // none or `top` does not exist. The tree is walked from opened handles.
 QString untrustedEntry(const QString &top);
-
-// What a teacher is told of such a thing at `path`.
-QString untrustedText(const QString &path);
 
 // Flushes a file or folder to the disk (a folder: the names it holds).
 bool syncPath(const QString &path, bool folder);

@@ -29,11 +29,6 @@ const QString kSchoolPictures = QStringLiteral("c:\\Trab_zumel\\escuela\\dibujos
 const QString kSchoolSounds = QStringLiteral("c:\\Trab_zumel\\escuela\\sonido\\");
 const QString kSchoolMediaPrefix = QStringLiteral("c:\\Trab_zumel\\escuela\\");
 
-QString pairKey(const QString &nomAy, const QString &categoria)
-{
-    return nomAy + QChar(0x1f) + categoria;
-}
-
 // The folder that "c:\Trab_zumel\" names under a drive C.
 QString mediaRoot(const QString &driveC)
 {
@@ -151,12 +146,12 @@ DraftProblems SchoolStore::check(const WordDraft &draft) const
 
     if (problems.nomAy.isEmpty() && problems.categoria.isEmpty()) {
         QString error;
-        const QString key = pairKey(nomAy, categoria);
+        const QString key = rules::pairKey(nomAy, categoria);
         const QList<wordsdb::Word> package = packageWords(&error);
         if (!error.isEmpty())
             problems.warnings << error;
         for (const wordsdb::Word &w : package)
-            if (pairKey(w.nomAy, w.categoria) == key)
+            if (rules::pairKey(w.nomAy, w.categoria) == key)
                 problems.nomAy = QStringLiteral("la palabra «%1» ya está entre las palabras del juego, en la categoría "
                                                 "«%2»")
                                      .arg(nomAy, categoria);
@@ -164,7 +159,7 @@ DraftProblems SchoolStore::check(const WordDraft &draft) const
         if (!error.isEmpty())
             problems.warnings << error;
         for (const SchoolWord &s : school)
-            if (s.id != draft.id && pairKey(s.word.nomAy, s.word.categoria) == key)
+            if (s.id != draft.id && rules::pairKey(s.word.nomAy, s.word.categoria) == key)
                 problems.nomAy = QStringLiteral("la palabra «%1» ya está entre las palabras de la escuela, en la "
                                                 "categoría «%2»")
                                      .arg(nomAy, categoria);
@@ -438,9 +433,9 @@ QString SchoolStore::composeLocked()
         return error;
     QSet<QString> inPackage;
     for (const wordsdb::Word &w : words)
-        inPackage.insert(pairKey(w.nomAy, w.categoria));
+        inPackage.insert(rules::pairKey(w.nomAy, w.categoria));
     for (const SchoolWord &s : school)
-        if (!inPackage.contains(pairKey(s.word.nomAy, s.word.categoria)))
+        if (!inPackage.contains(rules::pairKey(s.word.nomAy, s.word.categoria)))
             words.append(s.word);
 
     const QString folder = QFileInfo(composed).absolutePath();

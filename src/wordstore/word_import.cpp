@@ -7,6 +7,7 @@
 #include "wordstore/disk_files.h"
 #include "wordstore/pending_files.h"
 #include "wordstore/process_lock.h"
+#include "wordstore/word_list_checks.h"
 #include "wordstore/word_picture.h"
 #include "wordstore/word_sound.h"
 #include "wordstore/words_db.h"
@@ -34,53 +35,6 @@ namespace {
 
 const QString kMediaRoot = QStringLiteral("c:\\Trab_zumel\\");
 
-QString pairKey(const QString &nomAy, const QString &categoria)
-{
-    return nomAy + QChar(0x1f) + categoria;
-}
-
-// The column names a word list's heading may use for each column, compared
-// without accents and in any case: the tool's own names and Spanish ones.
-struct ColumnAlias {
-    const char *column;
-    const char *heading;
-};
-constexpr ColumnAlias kColumnAliases[] = {
-    {"nom_ay", "nom_ay"},
-    {"nom_ay", "aymara"},
-    {"nom_ay", "palabra en aymara"},
-    {"nom_ay", "palabra"},
-    {"nom_esp", "nom_esp"},
-    {"nom_esp", "castellano"},
-    {"nom_esp", "espanol"},
-    {"nom_esp", "palabra en castellano"},
-    {"categoria", "categoria"},
-    {"dibujo", "dibujo"},
-    {"dibujo", "imagen"},
-    {"sonido", "sonido"},
-    {"sonido", "audio"},
-    {"sonido", "voz"},
-};
-
-// The column a heading names ("Categoría" -> "categoria"), or empty.
-QString columnFor(const QString &heading)
-{
-    QString plain;
-    for (const QChar c : heading.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain += c;
-    plain = plain.simplified().toCaseFolded();
-    for (const ColumnAlias &a : kColumnAliases)
-        if (plain == QLatin1String(a.heading))
-            return QString::fromLatin1(a.column);
-    return {};
-}
-
-bool blankRow(const QStringList &fields)
-{
-    return std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); });
-}
-
 // A word already in the database being written: its row id and row.
 struct Stored {
     qint64 id = 0;
@@ -95,7 +49,7 @@ bool readStored(const QString &dbPath, QHash<QString, Stored> *stored, QString *
     if (!wordsdb::readWords(dbPath, &words, error, &ids))
         return false;
     for (qsizetype i = 0; i < words.size(); ++i)
-        stored->insert(pairKey(words[i].nomAy, words[i].categoria), {ids[i], words[i]});
+        stored->insert(rules::pairKey(words[i].nomAy, words[i].categoria), {ids[i], words[i]});
     return true;
 }
 
@@ -116,8 +70,8 @@ bool readExisting(const QString &dbPath, QSet<QString> *pairs, QString *error)
         return false;
     }
     while (q.next())
-        pairs->insert(pairKey(q.value(0).toString().normalized(QString::NormalizationForm_C),
-                              q.value(1).toString().normalized(QString::NormalizationForm_C)));
+        pairs->insert(rules::pairKey(q.value(0).toString().normalized(QString::NormalizationForm_C),
+                                     q.value(1).toString().normalized(QString::NormalizationForm_C)));
     if (q.lastError().isValid()) {
         *error = QStringLiteral("no se puede leer la base de datos «%1» (%2)")
                      .arg(dbPath, wordsdb::errorText(q.lastError()));
@@ -188,13 +142,6 @@ Source sourceFile(const QString &csvPath, const QString &named, bool insideOnly,
     return {path, {}};
 }
 
-// Word processors and Aymara texts write the apostrophe of p', t', ch', k', q'
-// as ’ (U+2019) or ʼ (U+02BC); the keyboard enters the plain ' (U+0027).
-QString keyboardApostrophes(QString word)
-{
-    return word.replace(QChar(0x2019), QLatin1Char('\'')).replace(QChar(0x02BC), QLatin1Char('\''));
-}
-
 bool exists(const QString &local)
 {
     const QFileInfo f(local);
@@ -210,7 +157,7 @@ public:
         : m_path(localMediaPath(mediaRoot, programFolder)), m_programFolder(programFolder)
     {
         for (const QString &entry : QDir(m_path).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            m_entries.insert(comparable(entry), entry);
+            m_entries.insert(rules::comparableName(entry), entry);
     }
     // Why no file can go in this folder (the media paths refuse it: it leads
     // elsewhere), or empty.
@@ -227,14 +174,10 @@ public:
     QString file(const QString &programPath) const
     {
         const QString name = programPath.section(QLatin1Char('\\'), -1);
-        return m_path + QLatin1Char('/') + m_entries.value(comparable(name), name);
+        return m_path + QLatin1Char('/') + m_entries.value(rules::comparableName(name), name);
     }
 
 private:
-    static QString comparable(const QString &name)
-    {
-        return name.normalized(QString::NormalizationForm_C).toCaseFolded();
-    }
     QString m_path;
     QString m_programFolder;
     QHash<QString, QString> m_entries;
@@ -352,11 +295,6 @@ QString soundProblem(const QString &sound, const QString &nomAy, QByteArray *dig
     return {};
 }
 
-QString keyboardWord(const QString &word)
-{
-    return keyboardApostrophes(word.trimmed().normalized(QString::NormalizationForm_C));
-}
-
 QString importLockPath(const QString &databasePath)
 {
     const QFileInfo info(databasePath);
@@ -394,34 +332,10 @@ ImportResult importRows(const ImportRequest &request)
         return result;
     }
 
-    // The header: the three word columns, optionally dibujo and sonido, in any
-    // order, by the tool's names or Spanish ones (kColumnAliases).
-    const QStringList known = {QStringLiteral("nom_ay"), QStringLiteral("nom_esp"), QStringLiteral("categoria"),
-                               QStringLiteral("dibujo"), QStringLiteral("sonido")};
-    QHash<QString, int> column;
-    const QStringList header = records.front().fields;
-    for (int i = 0; i < header.size(); ++i) {
-        const QString name = columnFor(header[i]);
-        if (name.isEmpty())
-            result.errors << QStringLiteral("%1, línea %2: columna desconocida «%3» (las columnas son: %4)")
-                                 .arg(csv)
-                                 .arg(records.front().line)
-                                 .arg(header[i], known.join(QStringLiteral(", ")));
-        else if (column.contains(name))
-            result.errors << QStringLiteral("%1, línea %2: la columna «%3» está dos veces")
-                                 .arg(csv)
-                                 .arg(records.front().line)
-                                 .arg(name);
-        else
-            column.insert(name, i);
-    }
-    for (const QString &required : known.mid(0, 3))
-        if (!column.contains(required))
-            result.errors << QStringLiteral("%1, línea %2: falta la columna «%3» (el encabezado debe ser "
-                                            "nom_ay,nom_esp,categoria y, si se quiere, dibujo y sonido)")
-                                 .arg(csv)
-                                 .arg(records.front().line)
-                                 .arg(required);
+    // The heading: which column is which (word_list_checks.h).
+    const wordstore::ListColumns columns = wordstore::readHeading(records.front().fields);
+    for (const QString &problem : columns.problems)
+        result.errors << QStringLiteral("%1, línea %2: %3").arg(csv, QString::number(records.front().line), problem);
     if (!result.ok())
         return result;
 
@@ -468,10 +382,6 @@ ImportResult importRows(const ImportRequest &request)
         return result;
     }
 
-    const auto field = [&](const QStringList &fields, const QString &name) {
-        return column.contains(name) ? fields.value(column[name]).trimmed().normalized(QString::NormalizationForm_C)
-                                     : QString();
-    };
     // The standard folders (a word without files of its own), and those where
     // a row's own files go; each in this database's media and the layer beneath.
     const QString standardPictures = QString::fromUtf16(kWordPictureFolder);
@@ -505,28 +415,15 @@ ImportResult importRows(const ImportRequest &request)
         const auto bad = [&](const QString &message) {
             result.errors << QStringLiteral("%1, línea %2: %3").arg(csv).arg(r.line).arg(message);
         };
-        if (blankRow(r.fields))
+        const wordstore::RowWord row = wordstore::checkRowWord(r.fields, columns);
+        if (row.blank)
             continue;
-        if (r.fields.size() > header.size()) {
-            bad(QStringLiteral("la fila tiene %1 campos y el encabezado %2 (¿falta poner entre comillas un "
-                               "texto con coma?)")
-                    .arg(r.fields.size())
-                    .arg(header.size()));
+        if (!row.problem.isEmpty()) {
+            bad(row.problem);
             continue;
         }
-        wordsdb::Word w{keyboardWord(field(r.fields, QStringLiteral("nom_ay"))),
-                        field(r.fields, QStringLiteral("nom_esp")),
-                        field(r.fields, QStringLiteral("categoria")),
-                        {},
-                        {}};
-        if (const QString key = wordsdb::categoryKeyFor(w.categoria); !key.isEmpty())
-            w.categoria = key;
-        const QString problem = wordsdb::checkWord(w.nomAy, w.nomEsp, w.categoria);
-        if (!problem.isEmpty()) {
-            bad(problem);
-            continue;
-        }
-        const QString key = pairKey(w.nomAy, w.categoria);
+        wordsdb::Word w = row.word;
+        const QString key = rules::pairKey(w.nomAy, w.categoria);
         if (seenAt.contains(key)) {
             bad(QStringLiteral("la palabra «%1» de la categoría «%2» ya aparece en la línea %3")
                     .arg(w.nomAy, w.categoria)
@@ -547,16 +444,12 @@ ImportResult importRows(const ImportRequest &request)
         const auto found = stored.constFind(key);
         const Stored *current = found == stored.cend() ? nullptr : &*found;
 
-        if (const QString control = wordsdb::controlCharacterProblem(field(r.fields, QStringLiteral("dibujo")) +
-                                                                     field(r.fields, QStringLiteral("sonido")));
-            !control.isEmpty()) {
-            bad(QStringLiteral("el nombre de archivo %1").arg(control));
+        if (const QString problem = wordstore::fileNamesProblem(row); !problem.isEmpty()) {
+            bad(problem);
             continue;
         }
-        const Source pictureSource = sourceFile(csv, field(r.fields, QStringLiteral("dibujo")), request.filesInsideList,
-                                                QStringLiteral("el dibujo"));
-        const Source soundSource = sourceFile(csv, field(r.fields, QStringLiteral("sonido")), request.filesInsideList,
-                                              QStringLiteral("el sonido"));
+        const Source pictureSource = sourceFile(csv, row.picture, request.filesInsideList, QStringLiteral("el dibujo"));
+        const Source soundSource = sourceFile(csv, row.sound, request.filesInsideList, QStringLiteral("el sonido"));
         if (!pictureSource.refusal.isEmpty() || !soundSource.refusal.isEmpty()) {
             bad(QStringLiteral("%1 (palabra «%2»)")
                     .arg(pictureSource.refusal.isEmpty() ? soundSource.refusal : pictureSource.refusal, w.nomAy));

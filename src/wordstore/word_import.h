@@ -13,6 +13,7 @@
 // original, so a reader only ever sees the old database or the complete new one.
 #pragma once
 
+#include "rules/word_rules.h"
 #include "wordstore/word_picture.h"
 
 #include <QList>
@@ -84,9 +85,8 @@ ImportResult importWords(const ImportRequest &request);
 QString pictureProblem(const QString &file, const QString &nomAy, wordpicture::Fitted *fitted);
 QString soundProblem(const QString &file, const QString &nomAy, QByteArray *digest = nullptr);
 
-// A word as the keyboard writes it: precomposed, trimmed, its apostrophes the
-// keyboard's own ' (word processors write ’ or ʼ).
-QString keyboardWord(const QString &word);
+// A word as the keyboard writes it (rules/word_rules.h).
+using rules::keyboardWord;
 
 // The local file that a program path under "c:\Trab_zumel\" names inside
 // `mediaRoot`, matching existing folder and file names without regard to case.

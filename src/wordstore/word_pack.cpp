@@ -1,5 +1,6 @@
 #include "wordstore/word_pack.h"
 
+#include "files/atomic_write.h"
 #include "wordstore/csv.h"
 #include "wordstore/disk_files.h"
 
@@ -194,14 +195,8 @@ QString exportPack(const QList<wordsdb::Word> &words, const LocalFile &localFile
     if (zip_close(archive.get()) != 0)
         return failed(QStringLiteral("al cerrarlo"));
     archive.release();
-    if (!diskfiles::syncPath(temporary, false) ||
-        std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const int failure = errno;
-        QFile::remove(temporary);
+    if (const int failure = files::renameIntoPlace(temporary, target.absoluteFilePath()))
         return QStringLiteral("no se puede escribir el paquete «%1»: %2").arg(packPath, diskfiles::errorText(failure));
-    }
-    diskfiles::syncPath(target.absolutePath(), true);
     return {};
 }
 
@@ -352,16 +347,8 @@ Unpacked unpackPack(const QString &packPath, const QString &folder)
                 error = QStringLiteral("sus archivos ocupan más de %1 MB").arg(kMostTotalBytes / (1024 * 1024));
                 break;
             }
-            for (qint64 at = 0; at < n && error.isEmpty();) {
-                const ssize_t w = ::write(fd, buffer + at, size_t(n - at));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    error =
-                        QStringLiteral("no se puede escribir «%1»: %2").arg(destination, diskfiles::errorText(errno));
-                else
-                    at += w;
-            }
+            if (const int failure = files::writeAll(fd, buffer, n))
+                error = QStringLiteral("no se puede escribir «%1»: %2").arg(destination, diskfiles::errorText(failure));
             if (!error.isEmpty())
                 break;
         }

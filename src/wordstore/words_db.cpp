@@ -1,5 +1,6 @@
 #include "wordstore/words_db.h"
 
+#include "database/sqlite_file.h"
 #include "database/statement_budget.h"
 #include "rules/category_table.h"
 #include "rules/media_files.h"
@@ -13,8 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextBoundaryFinder>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,108 +30,7 @@ bool stopped(const QSqlError &error)
     return (error.nativeErrorCode().toInt() & 0xff) == database::kInterrupted;
 }
 
-// 2 when the file's header says WAL mode, 1 for a rollback journal, 0 when unreadable.
-int headerJournalVersion(const QString &dbPath)
-{
-    QFile f(dbPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = f.read(20);
-    return head.size() == 20 ? int(head[18]) : 0;
-}
-
-// A text as a teacher's spelling of it is compared: without accents, case
-// folded, its blanks trimmed and single.
-QString folded(const QString &text)
-{
-    QString plain;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain += c;
-    return plain.simplified().toCaseFolded();
-}
-
 } // namespace
-
-QString categoryTitle(const QString &key)
-{
-    for (const Category &c : kCategories)
-        if (c.title && c.key && QString::fromUtf16(c.key) == key)
-            return QString::fromUtf16(c.title);
-    return {};
-}
-
-QString categoryKeyFor(const QString &text)
-{
-    const QString wanted = folded(text);
-    if (wanted.isEmpty())
-        return {};
-    // The text as written and its singular when it is a plural ("aves",
-    // "colores"): one of them is a key or a menu label.
-    QStringList forms{wanted};
-    if (wanted.endsWith(QLatin1String("es")))
-        forms << wanted.chopped(2);
-    if (wanted.endsWith(QLatin1Char('s')))
-        forms << wanted.chopped(1);
-    for (const QString &key : categoryKeys()) {
-        const QString title = folded(categoryTitle(key));
-        for (const QString &form : forms)
-            if (form == key || (!title.isEmpty() && form == title))
-                return key;
-    }
-    return {};
-}
-
-QString controlCharacterProblem(const QString &text)
-{
-    QStringList found;
-    for (const QChar c : text) {
-        const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-        if (c.category() == QChar::Other_Control && !found.contains(code))
-            found << code;
-    }
-    if (found.isEmpty())
-        return {};
-    return QStringLiteral("«%1» tiene caracteres de control (%2), que no se ven: bórrelos")
-        .arg(printable(text), found.join(QStringLiteral(", ")));
-}
-
-QString printable(QString text)
-{
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = QChar(0xFFFD);
-    return text;
-}
-
-QString checkWord(const QString &nomAy, const QString &nomEsp, const QString &categoria)
-{
-    for (const QString &text : {nomAy, nomEsp, categoria})
-        if (const QString control = controlCharacterProblem(text); !control.isEmpty())
-            return control;
-    if (nomAy.isEmpty())
-        return QStringLiteral("falta la palabra aymara (nom_ay)");
-    if (nomEsp.isEmpty())
-        return QStringLiteral("falta la palabra en castellano (nom_esp) de «%1»").arg(nomAy);
-    const QString spelling = spellingProblem(nomAy);
-    if (!spelling.isEmpty())
-        return QStringLiteral("la palabra «%1» no se puede escribir con el teclado: %2").arg(nomAy, spelling);
-    const QStringList keys = categoryKeys();
-    if (!keys.contains(categoria))
-        return QStringLiteral("la palabra «%1» tiene una categoría desconocida «%2» (las categorías son: %3)")
-            .arg(nomAy, categoria, keys.join(QStringLiteral(", ")));
-    return {};
-}
-
-QString standardPicture(const QString &nomAy)
-{
-    return QString::fromUtf16(kWordPictureFolder) + nomAy + QStringLiteral(".bmp");
-}
-
-QString standardSound(const QString &nomAy)
-{
-    return QString::fromUtf16(kWordSoundFolder) + nomAy + QStringLiteral(".wav");
-}
 
 bool createTable(QSqlDatabase &db, QString *error)
 {
@@ -202,47 +100,32 @@ QString errorText(const QSqlError &error)
 }
 
 Connection::Connection(const QString &file, bool readOnly)
-    : m_name(QStringLiteral("korivanta-palabras-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)))
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(file);
     // Another program writing waits this long for the tool, and the tool for it.
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-}
-
-Connection::~Connection()
+    : m_sqlite(QStringLiteral("korivanta-palabras-"), file,
+               {.readOnly = readOnly, .busyTimeoutMs = 30000, .uri = false})
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
 }
 
 bool Connection::open(QString *error)
 {
-    QSqlDatabase db = this->db();
-    if (!db.open()) {
-        *error = errorText(db.lastError());
-        return false;
-    }
-    if (!database::limitStatementWork(db)) {
-        db.close();
+    switch (m_sqlite.open()) {
+    case database::SqliteConnection::Opened::Yes: return true;
+    case database::SqliteConnection::Opened::Failed: *error = errorText(db().lastError()); return false;
+    case database::SqliteConnection::Opened::NoHandle:
         *error = QStringLiteral("el controlador de SQLite no da acceso a su conexión");
         return false;
     }
-    return true;
+    return false;
 }
 
 QSqlDatabase Connection::db() const
 {
-    return QSqlDatabase::database(m_name, false);
+    return m_sqlite.db();
 }
 
 QString leaveWalMode(const QString &dbPath)
 {
-    if (headerJournalVersion(dbPath) != 2)
+    if (!database::readSqliteHeader(dbPath).walMode())
         return {};
     Connection connection(dbPath, false);
     QSqlDatabase db = connection.db();

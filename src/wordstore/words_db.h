@@ -3,7 +3,9 @@
 // and sound names a word gets under the media root.
 #pragma once
 
+#include "database/sqlite_file.h"
 #include "rules/category_table.h"
+#include "rules/word_rules.h"
 #include "rules/word_spelling.h"
 
 #include <QList>
@@ -22,38 +24,18 @@ struct Word {
     bool operator==(const Word &) const = default;
 };
 
-// The nine category keys, in the order of their codes (1 to 9), from the
-// category table (rules/category_table.h).
-using korivanta::categoryKeys;
-// The title the menu and the board give a category key; empty when the menu
-// has no option for it.
-QString categoryTitle(const QString &key);
-// The category key a teacher's text names: a key or a menu label, singular or
-// plural, in any case, with or without accents ("Animales", "INSECTO",
-// "Colores", "aves" and "ave" all name their key); empty when it names none.
-QString categoryKeyFor(const QString &text);
-
-// Why the keyboard cannot spell a word (rules/word_spelling.h).
-using korivanta::spellingProblem;
-
-// Why a word cannot go into the database, in Spanish ("la palabra «x» no se
-// puede escribir con el teclado: ninguna tecla da «h»"); empty when it can. The texts are compared
-// as given: callers bring them to the precomposed form first.
-QString checkWord(const QString &nomAy, const QString &nomEsp, const QString &categoria);
-
-// Why a text cannot be a word, a name or a file name because it holds
-// control characters (a line break, ESC, ...), which no one sees and which
-// would reach a terminal or the screen as they are: names them ("U+001B");
-// empty when it holds none.
-QString controlCharacterProblem(const QString &text);
-// The text with each control character shown as "�", fit to print.
-QString printable(QString text);
-
-// The program paths of a word's picture and sound when the word list names no
-// files of its own: "c:\Trab_zumel\dibujos\<word>.bmp" and
-// "c:\Trab_zumel\sonido\palabras\<word>.wav".
-QString standardPicture(const QString &nomAy);
-QString standardSound(const QString &nomAy);
+// A word's own rules (its spelling against the keys, its category, its
+// media names) are the rules library's; the store names them here.
+using rules::categoryKeyFor;
+using rules::categoryKeys;
+using rules::categoryTitle;
+using rules::checkWord;
+using rules::controlCharacterProblem;
+using rules::pairKey;
+using rules::printable;
+using rules::spellingProblem;
+using rules::standardPicture;
+using rules::standardSound;
 
 // Creates table nominal and its index in an empty database.
 bool createTable(QSqlDatabase &db, QString *error);
@@ -64,11 +46,11 @@ bool insertWords(QSqlDatabase &db, const QList<Word> &words, QString *error);
 // a statement was stopped for running too long, else SQLite's own.
 QString errorText(const QSqlError &error);
 
-// A named SQLite connection to a file, removed again when it goes out of scope.
+// A named SQLite connection to a file, removed again when it goes out of
+// scope (database/sqlite_file.h), with the store's messages.
 class Connection {
 public:
     Connection(const QString &file, bool readOnly);
-    ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     // Opens the file with every statement's work bounded
@@ -79,7 +61,7 @@ public:
     QSqlDatabase db() const;
 
 private:
-    QString m_name;
+    database::SqliteConnection m_sqlite;
 };
 
 // A database in WAL mode keeps its last changes in "<file>-wal", which a copy

@@ -52,6 +52,9 @@ void TestWordSound::importedSoundsArePlayableOrRefused_data()
     QTest::newRow("mu-law")              << SoundKind{M::Tone, wav | SF_FORMAT_ULAW, 8000, 1, 0.5}      << 8000 << 1 << false << QString();
     QTest::newRow("6 channels")          << SoundKind{M::Tone, wav | SF_FORMAT_PCM_16, 48000, 6, 0.5}   << 48000 << 1 << false << QString();
     QTest::newRow("384 kHz")             << SoundKind{M::Tone, wav | SF_FORMAT_PCM_16, 384000, 1, 0.5}  << 44100 << 1 << false << QString();
+    QTest::newRow("8-bit")               << SoundKind{M::Tone, wav | SF_FORMAT_PCM_U8, 22050, 1, 0.5}   << 22050 << 1 << false << QString();
+    QTest::newRow("4000 Hz, the lowest") << SoundKind{M::Tone, wav | SF_FORMAT_PCM_16, 4000, 1, 0.5}    << 22050 << 1 << false << QString();
+    QTest::newRow("24-bit 4000 Hz")      << SoundKind{M::Tone, wav | SF_FORMAT_PCM_24, 4000, 1, 0.5}    << 22050 << 1 << false << QString();
     QTest::newRow("6 kHz")               << SoundKind{M::Tone, wav | SF_FORMAT_PCM_16, 6000, 1, 0.5}    << 22050 << 1 << false << QString();
     QTest::newRow("FLAC")                << SoundKind{M::Tone, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 0.5} << 44100 << 1 << false << QString();
     QTest::newRow("Ogg Vorbis")          << SoundKind{M::Tone, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, 0.5} << 44100 << 1 << false << QString();

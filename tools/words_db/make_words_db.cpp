@@ -7,8 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -57,21 +56,9 @@ int main(int argc, char **argv)
         words.append({word, spanish, r.value(cat), wordsdb::standardPicture(word), wordsdb::standardSound(word)});
     }
 
-    // Write a new file next to the target and move it into place at the end.
-    const QString tmpPath = dbPath + QStringLiteral(".tmp");
-    QFile::remove(tmpPath);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make-db"));
-        db.setDatabaseName(tmpPath);
-        if (!db.open())
-            return fail(db.lastError().text());
-        if (!wordsdb::createTable(db, &error) || !wordsdb::insertWords(db, words, &error))
-            return fail(error);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("make-db"));
-    QFile::remove(dbPath);
-    if (!QFile::rename(tmpPath, dbPath))
-        return fail(QStringLiteral("no se puede escribir %1").arg(dbPath));
+    // Made in a private folder, checked, and put in place in one step.
+    error = wordsdb::writeDatabase(dbPath, QStringLiteral(".%1.nuevo-").arg(QFileInfo(dbPath).fileName()), words, 0644);
+    if (!error.isEmpty())
+        return fail(error);
     return 0;
 }
