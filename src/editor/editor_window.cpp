@@ -1,6 +1,8 @@
 #include "editor/editor_window.h"
 
 #include "editor/lock_wait_dialog.h"
+#include "editor/school_words_filter.h"
+#include "editor/school_words_model.h"
 #include "editor/word_form.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/word_pack.h"
@@ -16,79 +18,24 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace korivanta::editor {
 
 namespace {
 
-enum Column { ColAymara, ColSpanish, ColCategory };
-constexpr int kIdRole = Qt::UserRole; // the school word's id; 0 for a package word
-constexpr int kCategoryRole = Qt::UserRole + 1;
-constexpr int kWordRole = Qt::UserRole + 2; // the row: nom_ay, nom_esp, categoria, dibujo, sonido
-
-void keepWord(QTreeWidgetItem *item, const wordsdb::Word &w)
-{
-    item->setData(ColAymara, kWordRole, QStringList{w.nomAy, w.nomEsp, w.categoria, w.dibujo, w.sonido});
-}
-
-wordsdb::Word wordOf(const QTreeWidgetItem *item)
-{
-    const QStringList v = item->data(ColAymara, kWordRole).toStringList();
-    if (v.size() != 5)
-        return {};
-    return {v[0], v[1], v[2], v[3], v[4]};
-}
-
 void name(QWidget *widget, const char *objectName, const QString &accessible)
 {
     widget->setObjectName(QString::fromLatin1(objectName));
     widget->setAccessibleName(accessible);
-}
-
-// The thumbnail of a picture file, in the frame's shape as the game shows it.
-// A photo is decoded already scaled down; a picture of few colours (a
-// palette, one bit a pixel) is decoded as it is and scaled in full colour, as
-// scaling its palette indices would turn its areas into a checker.
-QIcon thumbnail(const QString &file)
-{
-    QImageReader reader(file);
-    const QSize frame = wordpicture::frameSize() / 3;
-    const QImage::Format format = reader.imageFormat();
-    const bool fewColours =
-        format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
-    if (!fewColours)
-        reader.setScaledSize(frame);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        // A word without a picture gets an empty frame of the same size, so
-        // that its row lines up with the others and shows what is missing.
-        QPixmap empty(frame);
-        empty.fill(QColor(238, 238, 238));
-        QPainter painter(&empty);
-        painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
-        painter.drawRect(QRect(QPoint(0, 0), frame).adjusted(0, 0, -1, -1));
-        painter.drawLine(QPoint(0, 0), QPoint(frame.width() - 1, frame.height() - 1));
-        painter.drawLine(QPoint(0, frame.height() - 1), QPoint(frame.width() - 1, 0));
-        return QIcon(empty);
-    }
-    return QIcon(QPixmap::fromImage(
-        image.convertToFormat(QImage::Format_RGB32).scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-}
-
-QString categoryText(const QString &key)
-{
-    const QString title = wordsdb::categoryTitle(key);
-    return title.isEmpty() ? QStringLiteral("%1 (sin botón)").arg(key) : QStringLiteral("%1 (%2)").arg(key, title);
 }
 
 } // namespace
@@ -150,9 +97,12 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     filters->addWidget(m_showPackage);
     layout->addLayout(filters);
 
-    m_list = new QTreeWidget;
+    m_words = new SchoolWordsModel([this](const QString &file) { return m_store.localFile(file); }, this);
+    m_filtered = new SchoolWordsFilter(this);
+    m_filtered->setSourceModel(m_words);
+    m_list = new QTreeView;
     name(m_list, "words", QStringLiteral("Palabras"));
-    m_list->setHeaderLabels({QStringLiteral("Aymara"), QStringLiteral("Castellano"), QStringLiteral("Categoría")});
+    m_list->setModel(m_filtered);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setIconSize(wordpicture::frameSize() / 3);
@@ -191,8 +141,8 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     connect(m_filter, &QComboBox::currentIndexChanged, this, &EditorWindow::applyFilter);
     connect(m_search, &QLineEdit::textChanged, this, &EditorWindow::applyFilter);
     connect(m_showPackage, &QCheckBox::toggled, this, &EditorWindow::reload);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &EditorWindow::updateButtons);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &EditorWindow::editWord);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EditorWindow::updateButtons);
+    connect(m_list, &QTreeView::doubleClicked, this, &EditorWindow::editWord);
     connect(m_add, &QPushButton::clicked, this, &EditorWindow::addWord);
     connect(m_edit, &QPushButton::clicked, this, &EditorWindow::editWord);
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
@@ -249,36 +199,23 @@ void EditorWindow::schoolChanged()
 void EditorWindow::reload()
 {
     const QList<qint64> chosen = selectedSchoolIds();
-    m_list->clear();
     QStringList problems;
     QString error;
+    QList<wordsdb::Word> package;
     if (m_showPackage->isChecked()) {
-        const QList<wordsdb::Word> package = m_store.packageWords(&error);
+        package = m_store.packageWords(&error);
         if (!error.isEmpty())
             problems << error;
-        for (const wordsdb::Word &w : package) {
-            auto *item = new QTreeWidgetItem(
-                m_list, {w.nomAy, w.nomEsp + QStringLiteral(" (del juego)"), categoryText(w.categoria)});
-            item->setData(ColAymara, kIdRole, qint64(0));
-            item->setData(ColAymara, kCategoryRole, w.categoria);
-            keepWord(item, w);
-            item->setIcon(ColAymara, thumbnail(m_store.localFile(w.dibujo)));
-            for (int c = 0; c < 3; ++c)
-                item->setForeground(c, QColor(110, 110, 110));
-        }
     }
     const QList<wordstore::SchoolWord> school = m_store.schoolWords(&error);
     if (!error.isEmpty())
         problems << error;
-    for (const wordstore::SchoolWord &s : school) {
-        auto *item = new QTreeWidgetItem(m_list, {s.word.nomAy, s.word.nomEsp, categoryText(s.word.categoria)});
-        item->setData(ColAymara, kIdRole, s.id);
-        item->setData(ColAymara, kCategoryRole, s.word.categoria);
-        keepWord(item, s.word);
-        item->setIcon(ColAymara, thumbnail(m_store.localFile(s.word.dibujo)));
-        if (chosen.contains(s.id))
-            item->setSelected(true);
-    }
+    m_words->setWords(package, school);
+    QItemSelection keep;
+    for (int row = 0; row < m_words->rowCount(); ++row)
+        if (chosen.contains(m_words->id(row)))
+            keep.select(m_words->index(row, 0), m_words->index(row, SchoolWordsModel::ColumnCount - 1));
+    m_list->selectionModel()->select(m_filtered->mapSelectionFromSource(keep), QItemSelectionModel::Select);
     m_shownSchool = school;
     watchSchool();
     m_list->header()->resizeSections(QHeaderView::ResizeToContents);
@@ -293,25 +230,29 @@ void EditorWindow::reload()
 
 void EditorWindow::applyFilter()
 {
-    const QString category = m_filter->currentData().toString();
-    const QString search = m_search->text().trimmed();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_list->topLevelItem(i);
-        const bool inCategory = category.isEmpty() || item->data(ColAymara, kCategoryRole).toString() == category;
-        const bool found = search.isEmpty() || item->text(ColAymara).contains(search, Qt::CaseInsensitive) ||
-                           item->text(ColSpanish).contains(search, Qt::CaseInsensitive);
-        item->setHidden(!(inCategory && found));
-        if (item->isHidden())
-            item->setSelected(false);
-    }
+    // A word filtered out is no longer chosen: the filter drops it from the
+    // list and from the selection.
+    m_filtered->setCategory(m_filter->currentData().toString());
+    m_filtered->setSearch(m_search->text().trimmed());
     updateButtons();
+}
+
+QList<int> EditorWindow::selectedRows() const
+{
+    QList<int> rows;
+    QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &index : selected)
+        rows << m_filtered->mapToSource(index).row();
+    return rows;
 }
 
 QList<qint64> EditorWindow::selectedSchoolIds() const
 {
     QList<qint64> ids;
-    for (QTreeWidgetItem *item : m_list->selectedItems())
-        if (const qint64 id = item->data(ColAymara, kIdRole).toLongLong(); id != 0)
+    for (const int row : selectedRows())
+        if (const qint64 id = m_words->id(row); id != 0)
             ids << id;
     return ids;
 }
@@ -320,22 +261,23 @@ void EditorWindow::updateButtons()
 {
     const bool writable = m_notWritable.isEmpty();
     const QList<qint64> ids = selectedSchoolIds();
-    const bool onlySchool = ids.size() == m_list->selectedItems().size();
+    const qsizetype selected = selectedRows().size();
+    const bool onlySchool = ids.size() == selected;
     m_add->setEnabled(writable);
     m_edit->setEnabled(writable && ids.size() == 1 && onlySchool);
     m_delete->setEnabled(writable && !ids.isEmpty() && onlySchool);
-    m_export->setEnabled(!m_list->selectedItems().isEmpty());
+    m_export->setEnabled(selected > 0);
     m_import->setEnabled(writable);
 }
 
 bool EditorWindow::selectWord(const QString &nomAy)
 {
     m_list->clearSelection();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_list->topLevelItem(i);
-        if (!item->isHidden() && item->text(ColAymara) == nomAy && item->data(ColAymara, kIdRole).toLongLong() != 0) {
-            item->setSelected(true);
-            m_list->setCurrentItem(item);
+    for (int row = 0; row < m_filtered->rowCount(); ++row) {
+        const QModelIndex index = m_filtered->index(row, SchoolWordsModel::ColAymara);
+        if (index.data().toString() == nomAy && index.data(SchoolWordsModel::IdRole).toLongLong() != 0) {
+            m_list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            m_list->setCurrentIndex(index);
             return true;
         }
     }
@@ -378,8 +320,8 @@ QString EditorWindow::deleteSelected(bool confirm)
     if (ids.isEmpty() || !m_notWritable.isEmpty())
         return QStringLiteral("no hay palabras de la escuela elegidas");
     QStringList names;
-    for (QTreeWidgetItem *item : m_list->selectedItems())
-        names << item->text(ColAymara);
+    for (const int row : selectedRows())
+        names << m_words->word(row).nomAy;
     if (confirm) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Borrar palabras"),
                         QStringLiteral("¿Borrar %1 de las palabras de la escuela, con su dibujo y su sonido?")
@@ -419,8 +361,8 @@ void EditorWindow::showStatus(const QString &text)
 QString EditorWindow::exportPackTo(const QString &packPath)
 {
     QList<wordsdb::Word> words;
-    for (QTreeWidgetItem *item : m_list->selectedItems())
-        words << wordOf(item);
+    for (const int row : selectedRows())
+        words << m_words->word(row);
     if (words.isEmpty())
         return QStringLiteral("elija primero las palabras que quiere exportar");
     const QString error = wordstore::exportPack(

@@ -17,11 +17,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace korivanta::editor {
 
 class LockWaitDialog;
+class SchoolWordsFilter;
+class SchoolWordsModel;
 
 // Why the school's words cannot be changed by this user (Spanish), or empty:
 // the school's folder, or the nearest folder above it that exists, and the
@@ -40,8 +42,10 @@ public:
     // the words chosen stay chosen. Also done, by itself, shortly after
     // another window or program changes the school's words.
     void reload();
-    // The rows shown now (tests read them).
-    QTreeWidget *list() const { return m_list; }
+    // The rows shown now, through the filter (tests read them).
+    QTreeView *list() const { return m_list; }
+    // Every word read, shown or filtered out.
+    SchoolWordsModel *words() const { return m_words; }
     // Deletes the selected school words; `confirm` false skips the question
     // (tests). Returns why it failed, or empty.
     QString deleteSelected(bool confirm = true);
@@ -70,6 +74,8 @@ private:
     void showStatus(const QString &text);
     void updateButtons();
     QList<qint64> selectedSchoolIds() const;
+    // The selected rows, as rows of the words' model, in the list's order.
+    QList<int> selectedRows() const;
     // Watches the school's folder (or the nearest folder above it while it
     // does not exist yet) for the database another program puts in place.
     void watchSchool();
@@ -81,7 +87,9 @@ private:
     QComboBox *m_filter = nullptr;
     QLineEdit *m_search = nullptr;
     QCheckBox *m_showPackage = nullptr;
-    QTreeWidget *m_list = nullptr;
+    QTreeView *m_list = nullptr;
+    SchoolWordsModel *m_words = nullptr;
+    SchoolWordsFilter *m_filtered = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_edit = nullptr;

@@ -1,12 +1,14 @@
 #include "wordstore/word_voice.h"
 
 #include "rules/keyboard_table.h"
+#include "wordstore/voice_chain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace korivanta::wordtool {
 
@@ -50,8 +52,14 @@ QString speakWord(const QString &script, const QString &word, const QString &wav
     const QString missing = voiceMissing(script);
     if (!missing.isEmpty())
         return missing;
+    // The script writes the synthesiser's output into a folder of this
+    // program's own; the voice chain makes the game's WAV of it at wavPath.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QStringLiteral("no se puede crear una carpeta temporal: %1").arg(scratch.errorString());
+    const QString spoken = scratch.filePath(QStringLiteral("voz.wav"));
     // The keyboard's graphemes: the script splits the word into them.
-    QStringList args{script, wavPath, word};
+    QStringList args{script, spoken, word};
     for (const KeyRow &key : kKeyboard)
         args << QString::fromUtf16(key.grapheme);
     QProcess python;
@@ -65,9 +73,9 @@ QString speakWord(const QString &script, const QString &word, const QString &wav
         const QString detail = QString::fromUtf8(python.readAllStandardError()).trimmed();
         return detail.isEmpty() ? QStringLiteral("falló %1").arg(script) : detail;
     }
-    if (!QFileInfo(wavPath).isFile())
+    if (!QFileInfo(spoken).isFile())
         return QStringLiteral("%1 no escribió «%2»").arg(script, wavPath);
-    return {};
+    return voicechain::processFile(spoken, wavPath);
 }
 
 } // namespace korivanta::wordtool

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,7 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 #include <unistd.h>
@@ -88,6 +89,37 @@ template <typename T> T *child(QObject *parent, const char *name)
 }
 
 // A short WAV file (16-bit mono PCM, 22050 Hz) of a tone.
+// The list's rows as the window shows them (through its filter).
+int shownRows(const EditorWindow &window)
+{
+    return window.list()->model()->rowCount();
+}
+
+QString cell(const EditorWindow &window, int row, int column)
+{
+    return window.list()->model()->index(row, column).data().toString();
+}
+
+QIcon thumbnailOf(const EditorWindow &window, int row)
+{
+    return qvariant_cast<QIcon>(window.list()->model()->index(row, 0).data(Qt::DecorationRole));
+}
+
+// Chooses a shown row as a click with Ctrl held would.
+void choose(const EditorWindow &window, int row)
+{
+    window.list()->selectionModel()->select(window.list()->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QStringList chosenWords(const EditorWindow &window)
+{
+    QStringList words;
+    for (const QModelIndex &index : window.list()->selectionModel()->selectedRows())
+        words << index.data().toString();
+    return words;
+}
+
 QString writeWav(const QString &file)
 {
     QByteArray samples;
@@ -537,8 +569,8 @@ void TestEditor::listThumbnailsKeepThePicturesColours()
     QCOMPARE(f.store->save(d), QString());
     EditorWindow window(*f.store);
     window.show();
-    QCOMPARE(window.list()->topLevelItemCount(), 1);
-    const QIcon icon = window.list()->topLevelItem(0)->icon(0);
+    QCOMPARE(shownRows(window), 1);
+    const QIcon icon = thumbnailOf(window, 0);
     const QImage thumb = icon.pixmap(icon.availableSizes().value(0)).toImage();
     QVERIFY(!thumb.isNull());
     int wrong = 0;
@@ -590,9 +622,9 @@ void TestEditor::listCountsAndAlignsEveryRow()
     QCOMPARE(child<QLabel>(&window, "status")->text(), status);
     QVERIFY(!window.windowTitle().contains(QStringLiteral("KORIVANTA")));
     QList<QSize> sizes;
-    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
-        const QIcon icon = window.list()->topLevelItem(i)->icon(0);
-        QVERIFY2(!icon.isNull(), qPrintable(window.list()->topLevelItem(i)->text(0)));
+    for (int i = 0; i < shownRows(window); ++i) {
+        const QIcon icon = thumbnailOf(window, i);
+        QVERIFY2(!icon.isNull(), qPrintable(cell(window, i, 0)));
         sizes << icon.availableSizes().value(0);
     }
     for (const QSize &size : sizes)
@@ -644,7 +676,7 @@ void TestEditor::addEditDeleteThroughTheWindow()
     Fixture f;
     EditorWindow window(*f.store);
     window.show();
-    QCOMPARE(window.list()->topLevelItemCount(), 0);
+    QCOMPARE(shownRows(window), 0);
     const QString picture = writePng(f.school.filePath(QStringLiteral("foto.png")), 320, 240);
 
     // Add: the form opens from "Agregar", is filled in and saved.
@@ -658,9 +690,9 @@ void TestEditor::addEditDeleteThroughTheWindow()
     auto connection = connect(&window, &EditorWindow::formOpened, this, fill);
     QTest::mouseClick(child<QPushButton>(&window, "add"), Qt::LeftButton);
     disconnect(connection);
-    QCOMPARE(window.list()->topLevelItemCount(), 1);
-    QCOMPARE(window.list()->topLevelItem(0)->text(0), QStringLiteral("qarwa"));
-    QVERIFY(!window.list()->topLevelItem(0)->icon(0).isNull());
+    QCOMPARE(shownRows(window), 1);
+    QCOMPARE(cell(window, 0, 0), QStringLiteral("qarwa"));
+    QVERIFY(!thumbnailOf(window, 0).isNull());
     QCOMPARE(wordsOfSpanish(f.paths.composedDatabase()),
              QStringList({"inti/sol/naturaleza", "anu/perro/animal", "qarwa/llama/animal"}));
     QString error;
@@ -682,7 +714,7 @@ void TestEditor::addEditDeleteThroughTheWindow()
     disconnect(connection);
     QCOMPARE(wordsOfSpanish(f.paths.composedDatabase()),
              QStringList({"inti/sol/naturaleza", "anu/perro/animal", "qarwa/llama blanca/animal"}));
-    QCOMPARE(window.list()->topLevelItem(0)->text(1), QStringLiteral("llama blanca"));
+    QCOMPARE(cell(window, 0, 1), QStringLiteral("llama blanca"));
 
     // Delete: asked first; "Cancelar" keeps the word, "Borrar" deletes it.
     for (const char *answer : {"confirmDeleteNo", "confirmDeleteYes"}) {
@@ -695,9 +727,9 @@ void TestEditor::addEditDeleteThroughTheWindow()
         });
         QTest::mouseClick(child<QPushButton>(&window, "remove"), Qt::LeftButton);
         if (QByteArray(answer) == "confirmDeleteNo")
-            QCOMPARE(window.list()->topLevelItemCount(), 1);
+            QCOMPARE(shownRows(window), 1);
     }
-    QCOMPARE(window.list()->topLevelItemCount(), 0);
+    QCOMPARE(shownRows(window), 0);
     QCOMPARE(wordsOfSpanish(f.paths.composedDatabase()), QStringList({"inti/sol/naturaleza", "anu/perro/animal"}));
     QVERIFY(!QFile::exists(storedPicture));
 }
@@ -712,9 +744,8 @@ void TestEditor::filterAndSearch()
     EditorWindow window(*f.store);
     auto shown = [&] {
         QStringList names;
-        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
-            if (!window.list()->topLevelItem(i)->isHidden())
-                names << window.list()->topLevelItem(i)->text(0);
+        for (int i = 0; i < shownRows(window); ++i)
+            names << cell(window, i, 0);
         return names;
     };
     QCOMPARE(shown(), QStringList({"qarwa", "quta", "jaqi"}));
@@ -728,7 +759,7 @@ void TestEditor::filterAndSearch()
     // The package's words, read only: shown on request, never editable.
     child<QCheckBox>(&window, "showPackage")->setChecked(true);
     QCOMPARE(shown(), QStringList({"inti", "anu", "qarwa", "quta", "jaqi"}));
-    window.list()->topLevelItem(0)->setSelected(true);
+    choose(window, 0);
     QVERIFY(!child<QPushButton>(&window, "edit")->isEnabled());
     QVERIFY(!child<QPushButton>(&window, "remove")->isEnabled());
 }
@@ -759,7 +790,7 @@ void TestEditor::unwritableSchoolKeepsBrowsing()
         QVERIFY(banner->text().contains(QStringLiteral("sudo adduser")));
         QVERIFY(!child<QPushButton>(&window, "add")->isEnabled());
         if (paths.schoolDir == f.paths.schoolDir) {
-            QCOMPARE(window.list()->topLevelItemCount(), 1);
+            QCOMPARE(shownRows(window), 1);
             QVERIFY(window.selectWord(QStringLiteral("quta")));
             QVERIFY(!child<QPushButton>(&window, "edit")->isEnabled());
             QVERIFY(!child<QPushButton>(&window, "remove")->isEnabled());
@@ -789,7 +820,7 @@ void TestEditor::packCarriesWordsToAnotherSchool()
     QVERIFY(!source.exportPackTo(pack).isEmpty()); // nothing chosen yet
     QVERIFY(!QFile::exists(pack));
     QVERIFY(source.selectWord(QStringLiteral("qarwa")));
-    source.list()->topLevelItem(1)->setSelected(true); // and quta
+    choose(source, 1); // and quta
     QCOMPARE(source.exportPackTo(pack), QString());
     QVERIFY(child<QLabel>(&source, "status")->text().contains(QStringLiteral("2 palabra")));
 
@@ -798,7 +829,7 @@ void TestEditor::packCarriesWordsToAnotherSchool()
     bool ok = false;
     const QString text = target.importPackFrom(pack, &ok);
     QVERIFY2(ok, qPrintable(text));
-    QCOMPARE(target.list()->topLevelItemCount(), 2);
+    QCOMPARE(shownRows(target), 2);
     QCOMPARE(wordsOfSpanish(there.paths.schoolDatabase()), QStringList({"qarwa/llama/animal", "quta/lago/naturaleza"}));
     QString error;
     const QList<SchoolWord> words = there.store->schoolWords(&error);
@@ -867,8 +898,8 @@ void TestEditor::packImportedAgainUpdatesItsWords()
     const QString pack = here.school.filePath(QStringLiteral("clase.korivanta"));
     const auto packAll = [&] {
         source.reload();
-        for (int i = 0; i < source.list()->topLevelItemCount(); ++i)
-            source.list()->topLevelItem(i)->setSelected(true);
+        for (int i = 0; i < shownRows(source); ++i)
+            choose(source, i);
         return source.exportPackTo(pack);
     };
     QCOMPARE(packAll(), QString());
@@ -1183,8 +1214,8 @@ void TestEditor::listFollowsChangesMadeElsewhere()
     QVERIFY(window.selectWord(QStringLiteral("quta")));
     auto names = [&] {
         QStringList shown;
-        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
-            shown << window.list()->topLevelItem(i)->text(0);
+        for (int i = 0; i < shownRows(window); ++i)
+            shown << cell(window, i, 0);
         return shown;
     };
 
@@ -1192,8 +1223,8 @@ void TestEditor::listFollowsChangesMadeElsewhere()
     QCOMPARE(other.save({0, QStringLiteral("qarwa"), QStringLiteral("llama"), QStringLiteral("animal"), {}, {}}),
              QString());
     QTRY_COMPARE(names(), QStringList({"quta", "qarwa"}));
-    QCOMPARE(window.list()->selectedItems().size(), 1);
-    QCOMPARE(window.list()->selectedItems().first()->text(0), QStringLiteral("quta"));
+    QCOMPARE(chosenWords(window).size(), 1);
+    QCOMPARE(chosenWords(window).first(), QStringLiteral("quta"));
 
     // Deleted elsewhere; "Editar" pressed before the list has caught up.
     QString error;

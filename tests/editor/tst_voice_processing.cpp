@@ -1,15 +1,20 @@
-// The processing of a recording into the game's voice format, on synthetic
-// samples: silence trimmed with a margin, peak normalised, any capture
-// format turned into mono 22050 Hz, silence refused; and the WAV written.
+// The voice chain a recording and the synthetic voice go through, on
+// synthetic samples: resampled to 22050 Hz without aliasing (energy measured
+// by a small DFT), silence trimmed with a margin, peak normalised, any capture
+// format turned into mono 22050 Hz, silence refused; a sound file run through
+// the chain; and the recorder's WAV written.
 #include "editor/recording/voice_processing.h"
 #include "stored_voice.h"
 #include "support/media_fixtures.h"
 #include "support/words_fixture.h"
+#include "wordstore/voice_chain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,11 +87,45 @@ double measuredFrequency(const std::vector<std::int16_t> &s, int rate)
     return (swings - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
 }
 
+// A sine of `frequency` at `amplitude`, `seconds` long, as mono floats.
+std::vector<float> tone(int rate, double frequency, double amplitude, double seconds)
+{
+    std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * double(i) / rate));
+    return out;
+}
+
+// Energy per sample of the samples' component at `frequency` (one bin of a
+// DFT, Hann-windowed so that a tone's energy stays in its own bin): a full
+// scale sine gives about 1/8 after the window.
+double energyAt(const std::vector<float> &samples, int rate, double frequency)
+{
+    double re = 0, im = 0;
+    const auto n = static_cast<double>(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / n);
+        const double phase = 2 * std::numbers::pi * frequency * double(i) / rate;
+        re += window * samples[i] * std::cos(phase);
+        im -= window * samples[i] * std::sin(phase);
+    }
+    return (re * re + im * im) / (n * n);
+}
+
+double decibels(double ratio)
+{
+    return 10 * std::log10(std::max(ratio, 1e-30));
+}
+
 } // namespace
 
 class TestVoiceProcessing : public QObject {
     Q_OBJECT
 private slots:
+    void resamplingKeepsTheToneAndFoldsNothingBack_data();
+    void resamplingKeepsTheToneAndFoldsNothingBack();
+    void soundFileGoesThroughTheChain_data();
+    void soundFileGoesThroughTheChain();
     void processing_data();
     void processing();
     void silenceIsRefused_data();
@@ -94,6 +133,104 @@ private slots:
     void wavIsWrittenInTheGameFormat();
     void failedWriteLeavesTheOldFile();
 };
+
+void TestVoiceProcessing::resamplingKeepsTheToneAndFoldsNothingBack_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("frequency");
+    // Where the tone must be heard after resampling (0: nowhere, it lies
+    // above the game's Nyquist frequency of 11025 Hz)...
+    QTest::addColumn<double>("heardAt");
+    // ...and, for a tone above it, where a folded copy would land (the game's
+    // rate less the tone's frequency).
+    QTest::addColumn<double>("aliasAt");
+
+    QTest::newRow("48 kHz, 440 Hz") << 48000 << 440.0 << 440.0 << 0.0;
+    QTest::newRow("48 kHz, 3 kHz") << 48000 << 3000.0 << 3000.0 << 0.0;
+    QTest::newRow("48 kHz, 9 kHz") << 48000 << 9000.0 << 9000.0 << 0.0;
+    QTest::newRow("48 kHz, 15 kHz, above Nyquist") << 48000 << 15000.0 << 0.0 << 22050.0 - 15000.0;
+    QTest::newRow("48 kHz, 19 kHz, above Nyquist") << 48000 << 19000.0 << 0.0 << 22050.0 - 19000.0;
+    QTest::newRow("44.1 kHz, 13 kHz, above Nyquist") << 44100 << 13000.0 << 0.0 << 22050.0 - 13000.0;
+    QTest::newRow("16 kHz up, 1 kHz") << 16000 << 1000.0 << 1000.0 << 0.0;
+}
+
+void TestVoiceProcessing::resamplingKeepsTheToneAndFoldsNothingBack()
+{
+    QFETCH(int, rate);
+    QFETCH(double, frequency);
+    QFETCH(double, heardAt);
+    QFETCH(double, aliasAt);
+
+    const double seconds = 0.5;
+    const std::vector<float> in = tone(rate, frequency, 0.5, seconds);
+    const double inEnergy = energyAt(in, rate, frequency);
+    const std::vector<float> out = voicechain::resample(in, rate, voicechain::kVoiceSampleRate);
+
+    // The length follows the rate: the word lasts as long as it did.
+    QVERIFY2(std::abs(double(out.size()) - seconds * voicechain::kVoiceSampleRate) <= 2,
+             qPrintable(QString::number(out.size())));
+    if (heardAt > 0) {
+        // An audible tone keeps its pitch and its level (within 0.5 dB).
+        const double kept = decibels(energyAt(out, voicechain::kVoiceSampleRate, heardAt) / inEnergy);
+        QVERIFY2(std::abs(kept) < 0.5, qPrintable(QStringLiteral("%1 dB at the tone").arg(kept)));
+    }
+    if (aliasAt > 0) {
+        // Nothing folded back below Nyquist: at least 60 dB under the tone.
+        const double folded = decibels(energyAt(out, voicechain::kVoiceSampleRate, aliasAt) / inEnergy);
+        QVERIFY2(folded < -60, qPrintable(QStringLiteral("%1 dB folded back at %2 Hz").arg(folded).arg(aliasAt)));
+    }
+}
+
+void TestVoiceProcessing::soundFileGoesThroughTheChain_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("format");
+    QTest::newRow("48 kHz stereo float") << 48000 << 2 << (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    QTest::newRow("22050 Hz mono 16-bit") << 22050 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    QTest::newRow("8 kHz mono 24-bit") << 8000 << 1 << (SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+}
+
+void TestVoiceProcessing::soundFileGoesThroughTheChain()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(int, format);
+
+    // Half a second of silence, a quiet 440 Hz tone of 0.6 s, a second of silence.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("espeak.wav"));
+    const std::vector<std::int16_t> samples = makeSignal(rate, channels, 0.5, 0.6, 1.0, 440, 0.2, 1.0, 0);
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE *file = sf_open(QFile::encodeName(source).constData(), SFM_WRITE, &info);
+    QVERIFY(file);
+    QCOMPARE(sf_write_short(file, samples.data(), sf_count_t(samples.size())), sf_count_t(samples.size()));
+    sf_close(file);
+
+    const QString target = dir.filePath(QStringLiteral("palabra.wav"));
+    QCOMPARE(voicechain::processFile(source, target), QString());
+    const std::optional<StoredVoice> stored = readStoredVoice(target);
+    QVERIFY(stored);
+    QVERIFY2(stored->inGameFormat(), qPrintable(stored->formatText()));
+    const voicechain::Settings settings;
+    // Trimmed to the tone and its two margins, normalised, at its pitch.
+    QVERIFY2(std::abs(stored->seconds() - (0.6 + 2 * settings.marginSeconds)) < 0.01,
+             qPrintable(QString::number(stored->seconds())));
+    QVERIFY2(std::fabs(peakOf(stored->samples) - settings.peakTarget) < 0.01,
+             qPrintable(QString::number(peakOf(stored->samples))));
+    QVERIFY2(std::fabs(measuredFrequency(stored->samples, voicechain::kVoiceSampleRate) - 440) < 440 * 0.01,
+             qPrintable(QString::number(measuredFrequency(stored->samples, voicechain::kVoiceSampleRate))));
+
+    // What is not a sound is refused and writes nothing.
+    const QString text = dir.filePath(QStringLiteral("texto.wav"));
+    writeFile(text, "not a sound at all");
+    const QString refusedTarget = dir.filePath(QStringLiteral("otra.wav"));
+    QVERIFY(!voicechain::processFile(text, refusedTarget).isEmpty());
+    QVERIFY(!QFileInfo::exists(refusedTarget));
+}
 
 void TestVoiceProcessing::processing_data()
 {

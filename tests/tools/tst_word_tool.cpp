@@ -1428,6 +1428,23 @@ private slots:
         QTest::addRow("export of an unknown category")
             << QStringList{"exportar", "x.korivanta", "--categoria", "fruta"} << 2 << "la categoría «fruta» no existe";
         QTest::addRow("option without value") << QStringList{"listar", "--base"} << 2 << "falta el valor de --base";
+        QTest::addRow("help, Spanish name") << QStringList{"--ayuda"} << 0 << "korivanta-palabras componer";
+        QTest::addRow("help, short name") << QStringList{"listar", "-h"} << 0 << "Uso:";
+        QTest::addRow("help lists --version")
+            << QStringList{"--help"} << 0 << "--version          muestra la versión del programa.";
+        QTest::addRow("version") << QStringList{"--version"} << 0 << "korivanta-palabras " KORIVANTA_TOOL_VERSION "\n";
+        QTest::addRow("unknown option with a value")
+            << QStringList{"listar", "--todo=sí"} << 2 << "opción desconocida «--todo=sí»";
+        QTest::addRow("switch given a value")
+            << QStringList{"importar", "x.csv", "--generar-voz=sí"} << 2 << "opción desconocida «--generar-voz=sí»";
+        QTest::addRow("value after an equals sign")
+            << QStringList{"exportar", "x.korivanta", "--categoria=fruta"} << 2 << "la categoría «fruta» no existe";
+        QTest::addRow("value that looks like an option")
+            << QStringList{"listar", "--base", "--medios"} << 1 << "no existe la base de datos de palabras «--medios»";
+        QTest::addRow("first error wins")
+            << QStringList{"listar", "--todo", "--base"} << 2 << "opción desconocida «--todo»\nPruebe";
+        QTest::addRow("option before the command") << QStringList{"--base", "/no/hay.mdb", "listar"} << 1
+                                                   << "no existe la base de datos de palabras «/no/hay.mdb»";
     }
     void usage()
     {
@@ -1437,6 +1454,35 @@ private slots:
         const Tool t = runTool(args);
         QCOMPARE(t.status, status);
         QVERIFY2((t.out + t.err).contains(text), qPrintable(t.out + t.err));
+        // Never the command-line parser's own English texts.
+        for (const char *english : {"Unknown option", "Missing value", "Unexpected value", "Usage:", "Displays"})
+            QVERIFY2(!(t.out + t.err).contains(QLatin1String(english)), qPrintable(t.out + t.err));
+    }
+
+    // The installed program (with Qt's Spanish catalogue loaded by main)
+    // answers --help and --version in Spanish too, on standard output.
+    void programAnswersHelpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("--help") << QStringList{"--help"} << 0 << "Opciones:\n  --base RUTA";
+        QTest::addRow("--version") << QStringList{"--version"} << 0
+                                   << "korivanta-palabras " KORIVANTA_TOOL_VERSION "\n";
+        QTest::addRow("unknown option") << QStringList{"--todo"} << 2 << "opción desconocida «--todo»";
+    }
+    void programAnswersHelpAndVersion()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QProcess tool;
+        tool.start(QStringLiteral(KORIVANTA_WORD_TOOL), args);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), status);
+        const QString said =
+            QString::fromUtf8(status == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError());
+        QVERIFY2(said.contains(text), qPrintable(said));
     }
 
     void voiceWritesASpokenWord()

@@ -3,14 +3,14 @@
     speak_word.py OUT.wav WORD GRAPHEME...
 
 The graphemes are those of the game's keyboard; the word is split into them
-and spoken exactly as the build speaks the game's own words (sounds.py, which
-lies beside this script once installed, or in tools/assets/media/ of the
-source tree).
+and spoken with the phonemes and speed the build gives the game's own words
+(sounds.py, which lies beside this script once installed, or in
+tools/assets/media/ of the source tree). The file is the synthesiser's own
+output: the program that called this script trims, normalises and resamples
+it with the game's voice chain.
 """
-import shutil
 import subprocess
 import sys
-import tempfile
 import unicodedata
 from pathlib import Path
 
@@ -32,17 +32,14 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     out, word, graphemes = Path(argv[1]), nfc(argv[2]), [nfc(g) for g in argv[3:]]
-    tmp = tempfile.mkdtemp(prefix="korivanta-voz-")
     try:
-        sounds.make_word(word, graphemes, out, tmp)
+        sounds.speak(f"[[{sounds.word_phonemes(word, graphemes)}]]", out, sounds.WORD_SPEED)
     except ValueError as e:
         print(e, file=sys.stderr)
         return 1
     except subprocess.CalledProcessError as e:
         print(f"{' '.join(map(str, e.cmd))}: {e.stderr.decode(errors='replace').strip()}", file=sys.stderr)
         return 1
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
     return 0
 
 

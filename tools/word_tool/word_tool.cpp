@@ -12,8 +12,9 @@
 #include "wordstore/word_voice.h"
 #include "wordstore/words_db.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,6 +22,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace korivanta::wordtool {
 
@@ -121,6 +124,7 @@ Opciones:
   --medios CARPETA   con --base: la carpeta de medios (la que contiene dibujos/
                      y sonido/); por omisión, la carpeta de la base de datos.
   -h, --ayuda, --help  muestra esta ayuda.
+  --version          muestra la versión del programa.
 
 Si el juego está abierto mientras se importa, las palabras nuevas aparecen la
 próxima vez que se abra.
@@ -132,41 +136,81 @@ struct Options {
     QString base, media, output, category;
     bool generateVoice = false;
     bool help = false;
+    bool version = false;
 };
+
+// The tool's options for QCommandLineParser. Their descriptions are the
+// tool's own help text (kHelp), which it prints itself: the parser's built-in
+// help and version options would answer in English.
+struct ToolOptions {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("ayuda"), QStringLiteral("help")},
+                            QStringLiteral("muestra esta ayuda.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("muestra la versión del programa.")};
+    QCommandLineOption base{QStringLiteral("base"), QStringLiteral("una base de datos de palabras"),
+                            QStringLiteral("RUTA")};
+    QCommandLineOption media{QStringLiteral("medios"), QStringLiteral("con --base: la carpeta de medios"),
+                             QStringLiteral("CARPETA")};
+    QCommandLineOption output{QStringLiteral("salida"), QStringLiteral("con voz: el archivo WAV"),
+                              QStringLiteral("ARCHIVO.wav")};
+    QCommandLineOption category{QStringLiteral("categoria"),
+                                QStringLiteral("con exportar: solo las palabras de esa categoría"),
+                                QStringLiteral("CLAVE")};
+    QCommandLineOption generateVoice{QStringLiteral("generar-voz"),
+                                     QStringLiteral("genera con la voz sintética los sonidos que faltan")};
+
+    QList<QCommandLineOption> all() const { return {help, version, base, media, output, category, generateVoice}; }
+};
+
+// Why the parser refused the arguments, in the tool's words: the first
+// argument, in order, that names no option ("opción desconocida «--x»", also
+// a switch given a value), or a valued option at the end without its value.
+QString refusal(const QStringList &arguments, const ToolOptions &options)
+{
+    const QList<QCommandLineOption> all = options.all();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--"))
+            break;
+        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-"))
+            continue;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString dashed = eq < 0 ? a : a.left(eq);
+        const QString name = dashed.mid(dashed.startsWith(QLatin1String("--")) ? 2 : 1);
+        const auto option = std::find_if(all.cbegin(), all.cend(),
+                                         [&](const QCommandLineOption &o) { return o.names().contains(name); });
+        if (option == all.cend())
+            return QStringLiteral("opción desconocida «%1»").arg(a);
+        const bool valued = !option->valueName().isEmpty();
+        if (!valued && eq >= 0)
+            return QStringLiteral("opción desconocida «%1»").arg(a);
+        if (valued && eq < 0) {
+            if (i + 1 >= arguments.size())
+                return QStringLiteral("falta el valor de %1").arg(dashed);
+            ++i;
+        }
+    }
+    return QStringLiteral("opciones no válidas");
+}
 
 // Parses the arguments; an error message, or empty.
 QString parse(const QStringList &arguments, Options *o)
 {
-    const QHash<QString, QString *> valued{
-        {QStringLiteral("--base"), &o->base},
-        {QStringLiteral("--medios"), &o->media},
-        {QStringLiteral("--salida"), &o->output},
-        {QStringLiteral("--categoria"), &o->category},
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (a == QLatin1String("-h") || a == QLatin1String("--help") || a == QLatin1String("--ayuda")) {
-            o->help = true;
-        } else if (a == QLatin1String("--generar-voz")) {
-            o->generateVoice = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            const qsizetype eq = a.indexOf(QLatin1Char('='));
-            const QString name = eq < 0 ? a : a.left(eq);
-            if (!valued.contains(name))
-                return QStringLiteral("opción desconocida «%1»").arg(a);
-            if (eq >= 0) {
-                *valued[name] = a.mid(eq + 1);
-            } else {
-                if (i + 1 >= arguments.size())
-                    return QStringLiteral("falta el valor de %1").arg(name);
-                *valued[name] = arguments[++i];
-            }
-        } else if (o->command.isEmpty()) {
-            o->command = a;
-        } else {
-            o->positional << a;
-        }
-    }
+    const ToolOptions options;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options.all());
+    if (!parser.parse(QStringList{QStringLiteral("korivanta-palabras")} + arguments))
+        return refusal(arguments, options);
+    o->help = parser.isSet(options.help);
+    o->version = parser.isSet(options.version);
+    o->generateVoice = parser.isSet(options.generateVoice);
+    o->base = parser.value(options.base);
+    o->media = parser.value(options.media);
+    o->output = parser.value(options.output);
+    o->category = parser.value(options.category);
+    o->positional = parser.positionalArguments();
+    if (!o->positional.isEmpty())
+        o->command = o->positional.takeFirst();
     return {};
 }
 
@@ -299,6 +343,223 @@ bool isPack(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
 }
 
+// What every command works with: the parsed options, where the words are and
+// where its messages go.
+struct Context {
+    const Options &o;
+    const QString &executableDir;
+    QTextStream &out;
+    QTextStream &err;
+    QString dbPath;   // --base, or the game's installed words
+    bool ownDatabase; // --base or --medios: a database of one's own, not the school's words
+    wordstore::SchoolStore &store;
+
+    int wrongUsage(const QString &message) const
+    {
+        err << QStringLiteral("korivanta-palabras: %1\nPruebe «korivanta-palabras --ayuda».\n").arg(message);
+        return 2;
+    }
+    int failed(const QString &message) const
+    {
+        err << QStringLiteral("korivanta-palabras: %1\n").arg(message);
+        return 1;
+    }
+    QString mediaRoot() const { return o.media.isEmpty() ? QFileInfo(dbPath).absolutePath() : o.media; }
+};
+
+// listar: the words the game shows, the school's marked.
+int listCommand(const Context &c)
+{
+    if (!c.o.positional.isEmpty())
+        return c.wrongUsage(QStringLiteral("«listar» no lleva más argumentos"));
+    if (c.ownDatabase)
+        return list(c.dbPath, c.out, c.err);
+    // What the game reads: the composed words once the school has its own.
+    const QString composed = c.store.paths().composedDatabase();
+    QSet<QString> school, package;
+    QString error;
+    for (const wordsdb::Word &w : c.store.packageWords(&error))
+        package.insert(pairKey(w.nomAy, w.categoria));
+    const QList<wordstore::SchoolWord> schoolWords = c.store.schoolWords(&error);
+    if (!error.isEmpty())
+        c.err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
+    for (const wordstore::SchoolWord &s : schoolWords)
+        if (!package.contains(pairKey(s.word.nomAy, s.word.categoria)))
+            school.insert(pairKey(s.word.nomAy, s.word.categoria));
+    const bool composedThere = QFileInfo::exists(composed);
+    const int status = list(composedThere ? composed : c.dbPath, c.out, c.err, school);
+    if (status == 0)
+        c.out << QStringLiteral("\nPalabras de la escuela (%1): %2\n")
+                     .arg(c.store.paths().schoolDir)
+                     .arg(schoolWords.size());
+    return status;
+}
+
+// componer: the words the game reads made again from the game's and the school's.
+int composeCommand(const Context &c)
+{
+    if (!c.o.positional.isEmpty() || c.ownDatabase)
+        return c.wrongUsage(QStringLiteral("«componer» no lleva más argumentos"));
+    const QString error = c.store.compose();
+    if (!error.isEmpty())
+        return c.failed(error);
+    if (QFileInfo::exists(c.store.paths().composedDatabase()))
+        c.out << QStringLiteral("Palabras del juego y de la escuela compuestas en %1\n")
+                     .arg(c.store.paths().composedDatabase());
+    else
+        c.out << QStringLiteral("La escuela no tiene palabras propias: el juego lee las suyas de %1\n")
+                     .arg(c.store.paths().packageDatabase());
+    return 0;
+}
+
+// importar: a word list or a word pack into the school's words (or --base).
+int importCommand(const Context &c)
+{
+    if (c.o.positional.size() != 1)
+        return c.wrongUsage(QStringLiteral("«importar» lleva un archivo CSV o un paquete de palabras"));
+    ImportRequest request;
+    request.csvPath = c.o.positional.front();
+    // A pack is unpacked into a folder of its own and its word list
+    // imported as a CSV file is; messages name the pack, not that folder.
+    QTemporaryDir unpacked;
+    const QString pack = c.o.positional.front();
+    const bool fromPack = isPack(pack);
+    if (fromPack) {
+        if (!unpacked.isValid())
+            return c.failed(QStringLiteral("no se puede crear una carpeta temporal: %1").arg(unpacked.errorString()));
+        const wordstore::Unpacked u = wordstore::unpackPack(pack, unpacked.path());
+        if (!u.error.isEmpty()) {
+            c.err << QStringLiteral("error: ") << u.error << '\n' << QStringLiteral("No se importó ninguna palabra.\n");
+            return 1;
+        }
+        request.csvPath = u.csvPath;
+    }
+    // The pack as the teacher named it: never the folder it was unpacked into.
+    const QString listName = fromPack ? QStringLiteral("paquete %1").arg(QFileInfo(pack).fileName()) : QString();
+    const auto named = [&](QString message) { return fromPack ? message.replace(unpacked.path(), pack) : message; };
+    request.listName = listName;
+    request.adviseVoiceOption = true;
+    request.databasePath = c.dbPath;
+    request.mediaRoot = c.mediaRoot();
+    if (c.o.generateVoice) {
+        const QString script = findVoiceScript(c.executableDir);
+        const QString missing = voiceMissing(script);
+        if (!missing.isEmpty())
+            return c.failed(missing);
+        request.speak = [script](const QString &word, const QString &wav) { return speakWord(script, word, wav); };
+    }
+    request.filesInsideList = fromPack;
+    ImportResult result = c.ownDatabase ? importWords(request)
+                                        : c.store.importCsv(request.csvPath, request.speak, fromPack, listName, true);
+    for (QStringList *messages : {&result.notes, &result.errors, &result.warnings})
+        for (QString &m : *messages)
+            m = named(m);
+    for (const QString &n : result.notes)
+        c.err << QStringLiteral("nota: ") << n << '\n';
+    if (!result.ok()) {
+        for (const QString &e : result.errors)
+            c.err << QStringLiteral("error: ") << e << '\n';
+        c.err << (c.ownDatabase ? QStringLiteral("No se importó ninguna palabra: la base de datos y las carpetas de "
+                                                 "los dibujos y sonidos no cambiaron.\n")
+                                : QStringLiteral("No se importó ninguna palabra: las palabras de la escuela no "
+                                                 "cambiaron.\n"));
+        return 1;
+    }
+    printSome(c.err, QStringLiteral("aviso: "), result.warnings, 20);
+    c.err.flush();
+    const QString where =
+        c.ownDatabase ? c.dbPath : QStringLiteral("Palabras de la escuela (%1)").arg(c.store.paths().schoolDir);
+    c.out << QStringLiteral("%1: %2.\n").arg(where, importCounts(result.added, result.updated, result.unchanged));
+    return 0;
+}
+
+// exportar: words, with their pictures and sounds, into a word pack.
+int exportCommand(const Context &c)
+{
+    const Options &o = c.o;
+    if (o.positional.isEmpty())
+        return c.wrongUsage(QStringLiteral("«exportar» lleva el nombre del paquete (ARCHIVO.korivanta)"));
+    if (!o.category.isEmpty() && !wordsdb::categoryKeys().contains(o.category))
+        return c.wrongUsage(QStringLiteral("la categoría «%1» no existe (las categorías son: %2)")
+                                .arg(o.category, wordsdb::categoryKeys().join(QStringLiteral(", "))));
+    const QString packPath = o.positional.front();
+    QSet<QString> wanted;
+    for (const QString &w : o.positional.mid(1))
+        wanted.insert(asTyped(w));
+    // The words: the school's (or the given database's), then those asked for.
+    QList<wordsdb::Word> words;
+    QString error;
+    wordstore::LocalFile localFile;
+    if (c.ownDatabase) {
+        if (!QFileInfo(c.dbPath).isFile())
+            return c.failed(QStringLiteral("no existe la base de datos de palabras «%1»").arg(c.dbPath));
+        wordsdb::readWords(c.dbPath, &words, &error);
+        localFile = [mediaRoot = c.mediaRoot()](const QString &programPath) {
+            return localMediaPath(mediaRoot, programPath);
+        };
+    } else {
+        for (const wordstore::SchoolWord &s : c.store.schoolWords(&error))
+            words.append(s.word);
+        localFile = [&store = c.store](const QString &programPath) { return store.localFile(programPath); };
+    }
+    if (!error.isEmpty())
+        return c.failed(error);
+    QList<wordsdb::Word> chosen;
+    QSet<QString> found;
+    for (const wordsdb::Word &w : words) {
+        const QString nomAy = asTyped(w.nomAy);
+        if ((o.category.isEmpty() || w.categoria == o.category) && (wanted.isEmpty() || wanted.contains(nomAy))) {
+            chosen.append(w);
+            found.insert(nomAy);
+        }
+    }
+    const QString source = c.ownDatabase ? QStringLiteral("la base de datos «%1»").arg(c.dbPath)
+                                         : QStringLiteral("las palabras de la escuela");
+    const QString inCategory = o.category.isEmpty() ? QString() : QStringLiteral(", categoría «%1»").arg(o.category);
+    QStringList missing;
+    for (const QString &w : o.positional.mid(1))
+        if (!found.contains(asTyped(w)))
+            missing << QStringLiteral("«%1»").arg(w);
+    if (!missing.isEmpty())
+        return c.failed(
+            QStringLiteral("%1 no está en %2%3").arg(missing.join(QStringLiteral(", ")), source, inCategory));
+    if (chosen.isEmpty())
+        return c.failed(QStringLiteral("no hay palabras que exportar en %1%2").arg(source, inCategory));
+    error = wordstore::exportPack(chosen, localFile, packPath);
+    if (!error.isEmpty())
+        return c.failed(error);
+    c.out << (chosen.size() == 1 ? QStringLiteral("Se exportó 1 palabra a %1\n").arg(packPath)
+                                 : QStringLiteral("Se exportaron %1 palabras a %2\n").arg(chosen.size()).arg(packPath));
+    return 0;
+}
+
+// voz: one word spoken by the synthetic voice into a WAV file.
+int voiceCommand(const Context &c)
+{
+    if (c.o.positional.size() != 1)
+        return c.wrongUsage(QStringLiteral("«voz» lleva una palabra"));
+    const QString word = c.o.positional.front().normalized(QString::NormalizationForm_C);
+    const QString spelling = wordsdb::spellingProblem(word);
+    if (word.isEmpty() || !spelling.isEmpty())
+        return c.failed(QStringLiteral("la palabra «%1» no se puede escribir con el teclado%2")
+                            .arg(word, spelling.isEmpty() ? QString() : QStringLiteral(": ") + spelling));
+    const QString output = c.o.output.isEmpty() ? word + QStringLiteral(".wav") : c.o.output;
+    const QString error = speakWord(findVoiceScript(c.executableDir), word, output);
+    if (!error.isEmpty())
+        return c.failed(error);
+    c.out << QStringLiteral("Voz de «%1» guardada en %2\n").arg(word, output);
+    return 0;
+}
+
+struct CommandRow {
+    const char *name;
+    int (*run)(const Context &);
+};
+constexpr CommandRow kCommands[] = {
+    {"listar", listCommand},     {"componer", composeCommand}, {"importar", importCommand},
+    {"exportar", exportCommand}, {"voz", voiceCommand},
+};
+
 } // namespace
 
 int run(const QStringList &arguments, const QString &executableDir, QTextStream &out, QTextStream &err)
@@ -309,19 +570,23 @@ int run(const QStringList &arguments, const QString &executableDir, QTextStream 
         err << QStringLiteral("korivanta-palabras: %1\nPruebe «korivanta-palabras --ayuda».\n").arg(usage);
         return 2;
     }
-    if (o.help || o.command.isEmpty()) {
+    if (o.help || (o.command.isEmpty() && !o.version)) {
         out << helpText(executableDir);
         return o.help ? 0 : 2;
     }
-    const QString dbPath = o.base.isEmpty() ? defaultDatabase(executableDir) : o.base;
-    const auto wrongUsage = [&](const QString &message) {
-        err << QStringLiteral("korivanta-palabras: %1\nPruebe «korivanta-palabras --ayuda».\n").arg(message);
-        return 2;
-    };
-
-    // Without --base the words are the game's and the school's, kept apart.
-    const bool ownDatabase = !o.base.isEmpty() || !o.media.isEmpty();
+    if (o.version) {
+        out << QStringLiteral("korivanta-palabras %1\n").arg(QStringLiteral(KORIVANTA_VERSION));
+        return 0;
+    }
     wordstore::SchoolStore store(wordstore::StorePaths::locate(executableDir));
+    // Without --base the words are the game's and the school's, kept apart.
+    const Context c{o,
+                    executableDir,
+                    out,
+                    err,
+                    o.base.isEmpty() ? defaultDatabase(executableDir) : o.base,
+                    !o.base.isEmpty() || !o.media.isEmpty(),
+                    store};
 
     // Run as root, root is given up before anything in a shared folder is
     // opened: the folders this command writes in, and the files a word list
@@ -329,214 +594,18 @@ int run(const QStringList &arguments, const QString &executableDir, QTextStream 
     QStringList folders;
     if (o.command == QLatin1String("voz"))
         folders << QFileInfo(o.output.isEmpty() ? QStringLiteral("x.wav") : o.output).absolutePath();
-    else if (ownDatabase)
-        folders << QFileInfo(dbPath).absolutePath() << o.media;
+    else if (c.ownDatabase)
+        folders << QFileInfo(c.dbPath).absolutePath() << o.media;
     else
         folders << store.paths().schoolDir;
     QString dropError;
-    if (wordstore::dropRootFor(folders, &dropError) == wordstore::DropResult::Failed) {
-        err << QStringLiteral("korivanta-palabras: %1\n").arg(dropError);
-        return 1;
-    }
+    if (wordstore::dropRootFor(folders, &dropError) == wordstore::DropResult::Failed)
+        return c.failed(dropError);
 
-    if (o.command == QLatin1String("listar")) {
-        if (!o.positional.isEmpty())
-            return wrongUsage(QStringLiteral("«listar» no lleva más argumentos"));
-        if (ownDatabase)
-            return list(dbPath, out, err);
-        // What the game reads: the composed words once the school has its own.
-        const QString composed = store.paths().composedDatabase();
-        QSet<QString> school, package;
-        QString error;
-        for (const wordsdb::Word &w : store.packageWords(&error))
-            package.insert(pairKey(w.nomAy, w.categoria));
-        const QList<wordstore::SchoolWord> schoolWords = store.schoolWords(&error);
-        if (!error.isEmpty())
-            err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
-        for (const wordstore::SchoolWord &s : schoolWords)
-            if (!package.contains(pairKey(s.word.nomAy, s.word.categoria)))
-                school.insert(pairKey(s.word.nomAy, s.word.categoria));
-        const bool composedThere = QFileInfo::exists(composed);
-        const int status = list(composedThere ? composed : dbPath, out, err, school);
-        if (status == 0)
-            out << QStringLiteral("\nPalabras de la escuela (%1): %2\n")
-                       .arg(store.paths().schoolDir)
-                       .arg(schoolWords.size());
-        return status;
-    }
-
-    if (o.command == QLatin1String("componer")) {
-        if (!o.positional.isEmpty() || ownDatabase)
-            return wrongUsage(QStringLiteral("«componer» no lleva más argumentos"));
-        const QString error = store.compose();
-        if (!error.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
-            return 1;
-        }
-        if (QFileInfo::exists(store.paths().composedDatabase()))
-            out << QStringLiteral("Palabras del juego y de la escuela compuestas en %1\n")
-                       .arg(store.paths().composedDatabase());
-        else
-            out << QStringLiteral("La escuela no tiene palabras propias: el juego lee las suyas de %1\n")
-                       .arg(store.paths().packageDatabase());
-        return 0;
-    }
-
-    if (o.command == QLatin1String("importar")) {
-        if (o.positional.size() != 1)
-            return wrongUsage(QStringLiteral("«importar» lleva un archivo CSV o un paquete de palabras"));
-        ImportRequest request;
-        request.csvPath = o.positional.front();
-        // A pack is unpacked into a folder of its own and its word list
-        // imported as a CSV file is; messages name the pack, not that folder.
-        QTemporaryDir unpacked;
-        const QString pack = o.positional.front();
-        const bool fromPack = isPack(pack);
-        if (fromPack) {
-            if (!unpacked.isValid()) {
-                err << QStringLiteral("korivanta-palabras: no se puede crear una carpeta temporal: %1\n")
-                           .arg(unpacked.errorString());
-                return 1;
-            }
-            const wordstore::Unpacked u = wordstore::unpackPack(pack, unpacked.path());
-            if (!u.error.isEmpty()) {
-                err << QStringLiteral("error: ") << u.error << '\n'
-                    << QStringLiteral("No se importó ninguna palabra.\n");
-                return 1;
-            }
-            request.csvPath = u.csvPath;
-        }
-        // The pack as the teacher named it: never the folder it was unpacked into.
-        const QString listName = fromPack ? QStringLiteral("paquete %1").arg(QFileInfo(pack).fileName()) : QString();
-        const auto named = [&](QString message) { return fromPack ? message.replace(unpacked.path(), pack) : message; };
-        request.listName = listName;
-        request.adviseVoiceOption = true;
-        request.databasePath = dbPath;
-        request.mediaRoot = o.media.isEmpty() ? QFileInfo(dbPath).absolutePath() : o.media;
-        if (o.generateVoice) {
-            const QString script = findVoiceScript(executableDir);
-            const QString missing = voiceMissing(script);
-            if (!missing.isEmpty()) {
-                err << QStringLiteral("korivanta-palabras: %1\n").arg(missing);
-                return 1;
-            }
-            request.speak = [script](const QString &word, const QString &wav) { return speakWord(script, word, wav); };
-        }
-        request.filesInsideList = fromPack;
-        ImportResult result = ownDatabase ? importWords(request)
-                                          : store.importCsv(request.csvPath, request.speak, fromPack, listName, true);
-        for (QStringList *messages : {&result.notes, &result.errors, &result.warnings})
-            for (QString &m : *messages)
-                m = named(m);
-        for (const QString &n : result.notes)
-            err << QStringLiteral("nota: ") << n << '\n';
-        if (!result.ok()) {
-            for (const QString &e : result.errors)
-                err << QStringLiteral("error: ") << e << '\n';
-            err << (ownDatabase ? QStringLiteral("No se importó ninguna palabra: la base de datos y las carpetas de "
-                                                 "los dibujos y sonidos no cambiaron.\n")
-                                : QStringLiteral("No se importó ninguna palabra: las palabras de la escuela no "
-                                                 "cambiaron.\n"));
-            return 1;
-        }
-        printSome(err, QStringLiteral("aviso: "), result.warnings, 20);
-        err.flush();
-        const QString where =
-            ownDatabase ? dbPath : QStringLiteral("Palabras de la escuela (%1)").arg(store.paths().schoolDir);
-        out << QStringLiteral("%1: %2.\n").arg(where, importCounts(result.added, result.updated, result.unchanged));
-        return 0;
-    }
-
-    if (o.command == QLatin1String("exportar")) {
-        if (o.positional.isEmpty())
-            return wrongUsage(QStringLiteral("«exportar» lleva el nombre del paquete (ARCHIVO.korivanta)"));
-        if (!o.category.isEmpty() && !wordsdb::categoryKeys().contains(o.category))
-            return wrongUsage(QStringLiteral("la categoría «%1» no existe (las categorías son: %2)")
-                                  .arg(o.category, wordsdb::categoryKeys().join(QStringLiteral(", "))));
-        const QString packPath = o.positional.front();
-        QSet<QString> wanted;
-        for (const QString &w : o.positional.mid(1))
-            wanted.insert(asTyped(w));
-        // The words: the school's (or the given database's), then those asked for.
-        QList<wordsdb::Word> words;
-        QString error;
-        wordstore::LocalFile localFile;
-        if (ownDatabase) {
-            if (!QFileInfo(dbPath).isFile()) {
-                err << QStringLiteral("korivanta-palabras: no existe la base de datos de palabras «%1»\n").arg(dbPath);
-                return 1;
-            }
-            wordsdb::readWords(dbPath, &words, &error);
-            const QString mediaRoot = o.media.isEmpty() ? QFileInfo(dbPath).absolutePath() : o.media;
-            localFile = [mediaRoot](const QString &programPath) { return localMediaPath(mediaRoot, programPath); };
-        } else {
-            for (const wordstore::SchoolWord &s : store.schoolWords(&error))
-                words.append(s.word);
-            localFile = [&store](const QString &programPath) { return store.localFile(programPath); };
-        }
-        if (!error.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
-            return 1;
-        }
-        QList<wordsdb::Word> chosen;
-        QSet<QString> found;
-        for (const wordsdb::Word &w : words) {
-            const QString nomAy = asTyped(w.nomAy);
-            if ((o.category.isEmpty() || w.categoria == o.category) && (wanted.isEmpty() || wanted.contains(nomAy))) {
-                chosen.append(w);
-                found.insert(nomAy);
-            }
-        }
-        const QString source = ownDatabase ? QStringLiteral("la base de datos «%1»").arg(dbPath)
-                                           : QStringLiteral("las palabras de la escuela");
-        QStringList missing;
-        for (const QString &w : o.positional.mid(1))
-            if (!found.contains(asTyped(w)))
-                missing << QStringLiteral("«%1»").arg(w);
-        if (!missing.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: %1 no está en %2%3\n")
-                       .arg(missing.join(QStringLiteral(", ")), source,
-                            o.category.isEmpty() ? QString() : QStringLiteral(", categoría «%1»").arg(o.category));
-            return 1;
-        }
-        if (chosen.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: no hay palabras que exportar en %1%2\n")
-                       .arg(source,
-                            o.category.isEmpty() ? QString() : QStringLiteral(", categoría «%1»").arg(o.category));
-            return 1;
-        }
-        error = wordstore::exportPack(chosen, localFile, packPath);
-        if (!error.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
-            return 1;
-        }
-        out << (chosen.size() == 1
-                    ? QStringLiteral("Se exportó 1 palabra a %1\n").arg(packPath)
-                    : QStringLiteral("Se exportaron %1 palabras a %2\n").arg(chosen.size()).arg(packPath));
-        return 0;
-    }
-
-    if (o.command == QLatin1String("voz")) {
-        if (o.positional.size() != 1)
-            return wrongUsage(QStringLiteral("«voz» lleva una palabra"));
-        const QString word = o.positional.front().normalized(QString::NormalizationForm_C);
-        const QString spelling = wordsdb::spellingProblem(word);
-        if (word.isEmpty() || !spelling.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: la palabra «%1» no se puede escribir con el teclado%2\n")
-                       .arg(word, spelling.isEmpty() ? QString() : QStringLiteral(": ") + spelling);
-            return 1;
-        }
-        const QString output = o.output.isEmpty() ? word + QStringLiteral(".wav") : o.output;
-        const QString error = speakWord(findVoiceScript(executableDir), word, output);
-        if (!error.isEmpty()) {
-            err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
-            return 1;
-        }
-        out << QStringLiteral("Voz de «%1» guardada en %2\n").arg(word, output);
-        return 0;
-    }
-
-    return wrongUsage(QStringLiteral("orden desconocida «%1»").arg(o.command));
+    for (const CommandRow &command : kCommands)
+        if (o.command == QLatin1String(command.name))
+            return command.run(c);
+    return c.wrongUsage(QStringLiteral("orden desconocida «%1»").arg(o.command));
 }
 
 } // namespace korivanta::wordtool

@@ -3,7 +3,10 @@
 // word, at one loudness for every word.
 //
 // Pure functions: samples in, samples out (or a WAV file out), no audio device.
+// The processing itself is the store's voice chain (wordstore/voice_chain.h).
 #pragma once
+
+#include "wordstore/voice_chain.h"
 
 #include <QString>
 
@@ -12,38 +15,23 @@
 
 namespace korivanta::recording {
 
-// The format of the game's words.
-inline constexpr int kVoiceSampleRate = 22050;
-inline constexpr int kVoiceChannels = 1;
-
-struct VoiceProcessingSettings {
-    // A sample counts as sound when its magnitude reaches this fraction of the
-    // recording's peak (0.1 = -20 dB below the peak)...
-    double silenceFraction = 0.1;
-    // ...and at least this absolute level (about -46 dBFS), so that the hiss
-    // of a quiet room is never taken for a word.
-    double silenceFloor = 0.005;
-    // Silence kept before the first and after the last sound, in seconds, so
-    // the word's soft start and end are not cut.
-    double marginSeconds = 0.1;
-    // Loudness: the peak is brought to this level (-1 dBFS), quiet or loud.
-    // The peak, not an average, because a word is short and must never clip.
-    double peakTarget = 0.891250938; // 10^(-1/20)
-};
-
-struct ProcessedVoice {
-    std::vector<std::int16_t> samples; // mono, kVoiceSampleRate
-    QString error;                     // Spanish; empty when samples hold the word
-    bool ok() const { return error.isEmpty(); }
-};
+// The recorder's samples go through the store's voice chain, the one the
+// synthetic voice goes through too.
+inline constexpr int kVoiceSampleRate = voicechain::kVoiceSampleRate;
+inline constexpr int kVoiceChannels = voicechain::kVoiceChannels;
+using VoiceProcessingSettings = voicechain::Settings;
+using ProcessedVoice = voicechain::Voice;
 
 // Processes interleaved 16-bit samples of `channels` channels at `sampleRate`:
-// mixes them to mono, resamples to 22050 Hz (linear interpolation after an
-// averaging low-pass when going down), trims the leading and trailing silence
-// keeping the margin, and normalises the peak. A recording with nothing above
-// the floor (silence, or no samples) gives an error and no samples.
-ProcessedVoice processVoice(const std::vector<std::int16_t> &interleaved, int sampleRate, int channels,
-                            const VoiceProcessingSettings &settings = {});
+// mixes them to mono, resamples them to 22050 Hz with libsoxr, trims the
+// leading and trailing silence keeping the margin, and normalises the peak. A
+// recording with nothing above the floor (silence, or no samples) gives an
+// error and no samples.
+inline ProcessedVoice processVoice(const std::vector<std::int16_t> &interleaved, int sampleRate, int channels,
+                                   const VoiceProcessingSettings &settings = {})
+{
+    return voicechain::process(interleaved, sampleRate, channels, settings);
+}
 
 // Writes mono 22050 Hz samples as a 16-bit PCM WAV file at `path`, through a
 // temporary file in the same folder renamed over `path` once complete and
