@@ -65,6 +65,8 @@ inline QList<CsvRecord> parseCsvRecords(const QString &text, QChar separator = Q
                                         qsizetype maxRecords = -1)
 {
     QList<CsvRecord> records;
+    if (maxRecords == 0)
+        return records;
     QStringList row;
     QString field;
     bool quoted = false;

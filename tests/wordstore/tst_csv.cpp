@@ -111,6 +111,7 @@ void TestCsv::readingStopsAtTheBound_data()
     QTest::newRow("fewer than the bound") << "a\nb\n" << qsizetype(5) << Records{{"a"}, {"b"}};
     QTest::newRow("bound met by a last record without a line break") << "a\nb" << qsizetype(2) << Records{{"a"}, {"b"}};
     QTest::newRow("blank lines do not count") << "\n\na\n\nb\nc\n" << qsizetype(2) << Records{{"a"}, {"b"}};
+    QTest::newRow("a bound of zero reads nothing") << "a\nb\n" << qsizetype(0) << Records{};
     QTest::newRow("no bound") << "a\nb\nc\n" << qsizetype(-1) << Records{{"a"}, {"b"}, {"c"}};
 }
 
