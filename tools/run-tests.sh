@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test through CTest; then
 # builds a second tree, build-asan/, with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the unit tests again there. Any report
+# UndefinedBehaviorSanitizer and runs the unit tests again there; that tree
+# builds only what the unit tests run and read (the target
+# korivanta_unit_tests: no benchmarks, no package, no end-to-end programs). Any report
 # of either sanitizer fails the run (UBSan stops at its first finding; ASan's
 # leak check stays on).
 set -euo pipefail
@@ -9,7 +11,8 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 ctest --test-dir build --output-on-failure --timeout 900
 
-KORIVANTA_BUILD_DIR=build-asan KORIVANTA_CMAKE_ARGS="-DKORIVANTA_SANITIZE=ON" tools/setup.sh
+KORIVANTA_BUILD_DIR=build-asan KORIVANTA_CMAKE_ARGS="-DKORIVANTA_SANITIZE=ON" \
+  KORIVANTA_BUILD_TARGET=korivanta_unit_tests tools/setup.sh
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   ctest --test-dir build-asan -LE 'e2e|fuzz' --output-on-failure --timeout 900

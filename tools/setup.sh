@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages listed in tools/packages.txt), then
-# configures and builds the project in build/. Used by run-game.sh and run-tests.sh.
+# configures and builds the project in build/ (KORIVANTA_BUILD_DIR), all of it
+# or only KORIVANTA_BUILD_TARGET. Used by run-game.sh and run-tests.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,4 @@ fi
 
 build_dir=${KORIVANTA_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja ${KORIVANTA_CMAKE_ARGS:-}
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" ${KORIVANTA_BUILD_TARGET:+--target "$KORIVANTA_BUILD_TARGET"}

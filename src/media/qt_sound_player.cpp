@@ -277,6 +277,12 @@ bool QtSoundPlayer::isPlaying(const QString &path) const
     return sound && sound->playing;
 }
 
+void QtSoundPlayer::waitForSoundThread() const
+{
+    QMetaObject::invokeMethod(
+        m_audio, [] {}, Qt::BlockingQueuedConnection);
+}
+
 bool QtSoundPlayer::isReady(const QString &path) const
 {
     const Sound *sound = m_byPath.value(path);

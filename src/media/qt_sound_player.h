@@ -69,6 +69,10 @@ public:
     bool isPlaying(const QString &path) const;
     bool isReady(const QString &path) const;
 
+    // For tests: returns once the sound thread has run everything handed to
+    // it before this call (plays, warnings of undecodable sounds, closings).
+    void waitForSoundThread() const;
+
     // Whether there is an audio output to play on; checked on every play, so a
     // device that appears later is used.
     static bool audioOutputAvailable();

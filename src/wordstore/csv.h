@@ -65,6 +65,8 @@ inline QList<CsvRecord> parseCsvRecords(const QString &text, QChar separator = Q
                                         qsizetype maxRecords = -1)
 {
     QList<CsvRecord> records;
+    if (maxRecords == 0)
+        return records;
     QStringList row;
     QString field;
     bool quoted = false;
@@ -142,7 +144,9 @@ inline CsvText decodeCsv(QByteArray bytes)
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) // the byte order mark that spreadsheets write
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // Stateless: bytes that end inside a letter are an error, not kept back
+    // for more input that never comes (and then silently dropped).
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     t.text = utf8.decode(bytes);
     t.encoding = QStringLiteral("UTF-8");
     if (utf8.hasError()) {

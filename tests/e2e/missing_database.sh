@@ -9,25 +9,16 @@
 # usage: missing_database.sh <path-to-korivanta> <work-dir>
 set -u -o pipefail
 source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/lib/lonely_program.sh"
 e2e_setup "$@"
 
-# Each case: a copy of the program beside a drive_c folder of its own (the
-# program takes the drive_c that lies beside its executable), holding no
-# database, a database without the table, or a table without a field.
+# Each case: a lonely copy of the program whose drive_c holds no database, a
+# database without the table, or a table without a field.
 run_case() {
     local name=$1 number=$2 create=$3
-    local lonely=$E2E_WORK/$name
-    mkdir -p "$lonely/drive_c"
-    cp "$E2E_BIN" "$lonely/korivanta" || fail "cannot copy the program to $lonely"
-    local db=$lonely/drive_c/Trab_zumel/diccionario.mdb
-    if [[ -n $create ]]; then
-        mkdir -p "$(dirname "$db")"
-        sqlite3 "$db" "$create" || fail "cannot make the database of case $name"
-    fi
-    local before
-    before=$(find "$lonely/drive_c" -type f -exec md5sum {} + | sort)
+    lonely_copy "$name" "$create"
 
-    start_program "$lonely/korivanta"
+    start_program "$LONELY/korivanta"
     MENU=$(find_window "$MENU_TITLE" 20)
     shot "$MENU" "${name}_menu"
 
@@ -51,16 +42,8 @@ run_case() {
         [[ $line == *diccionario.mdb* ]] || fail "the error line does not name the database file diccionario.mdb: $line"
     fi
 
-    # Return closes the box (its one button has the focus) and the program ends.
-    timeout 10 xdotool windowfocus --sync "$BOX" || fail "cannot give the error box the focus"
-    timeout 10 xdotool key --clearmodifiers Return || fail "xdotool key failed"
-    wait_exit 10
-    ((E2E_STATUS != 0)) || fail "$name: the program ended with status 0 after the database error"
+    lonely_close_error_box "$name" "$BOX"
     window_visible "$ERROR_BOX_TITLE" && fail "$name: the error box is still shown after the program ended"
-
-    # Nothing was written or created under drive_c.
-    [[ $(find "$lonely/drive_c" -type f -exec md5sum {} + | sort) == "$before" ]] ||
-        fail "$name: the program changed or created files under drive_c"
 }
 
 run_case missing 3024 ""

@@ -47,6 +47,7 @@ fail() {
     exit 1
 }
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib/package.sh"
 
 # ---------------------------------------------------------------------------
 # Run as the attacker, in the background: for as long as STOP does not exist,
@@ -87,18 +88,9 @@ build_dir=$(dirname "$(dirname "$korivanta")")
 script=$(readlink -f "$0")
 started=$SECONDS
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "SKIP: installing a Debian package needs root and apt-get"
-    exit 0
-fi
-for tool in cpack dpkg-deb dpkg-query apt-get sqlite3 runuser useradd userdel timeout sha256sum espeak-ng sox \
-    /usr/bin/python3 /usr/bin/passwd; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool (see tools/packages.txt)"
-done
-[ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build_dir"
-
-installed() { [ "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" = "install ok installed" ]; }
-installed && fail "the korivanta package is already installed; remove it first (apt-get purge korivanta)"
+package_require_root
+package_require_tools apt-get sqlite3 runuser useradd userdel sha256sum espeak-ng sox /usr/bin/python3 /usr/bin/passwd
+package_require_absent
 [ -e "$SCHOOL" ] && fail "$SCHOOL exists (a school's words?); the test would change it: move it away first"
 id "$ATTACKER" >/dev/null 2>&1 && fail "the user $ATTACKER exists already"
 for path in "$ABSENT" "/$PICTURE_WORD.png" "/$PICTURE_WORD@2x.png"; do
@@ -124,10 +116,7 @@ files=""
 snapshot=""
 cleanup() {
     stop_race
-    if [ "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" != "" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 purge -y -qq korivanta >/dev/null 2>&1 ||
-            echo "cleanup: could not purge korivanta" >&2
-    fi
+    package_purge
     rm -rf "$SCHOOL"
     id "$ATTACKER" >/dev/null 2>&1 && userdel "$ATTACKER" 2>/dev/null
     if [ "$had_service_user" = 0 ] && id _korivanta >/dev/null 2>&1; then
@@ -172,13 +161,11 @@ PYEOF
 
 # --- The package ---------------------------------------------------------------
 log "packaging $build_dir"
-(cd "$build_dir" && timeout 300 cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$(ls "$work"/deb/korivanta_*.deb) || fail "no package made"
+package_make "$work/deb"
+deb=$PACKAGE_DEB
 log "installing $(dpkg-deb -f "$deb" Version)"
-LC_ALL=C DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=120 install -y "$deb" \
-    >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; fail "apt-get install failed"; }
-installed || fail "korivanta is not installed"
+package_apt install install -y "$deb"
+package_installed || fail "korivanta is not installed"
 [ "$(stat -c '%U:%G %a' "$SCHOOL")" = "root:korivanta 2775" ] ||
     fail "$SCHOOL is $(stat -c '%U:%G %a' "$SCHOOL"), not root:korivanta 2775"
 
@@ -421,7 +408,7 @@ check_outcome() {
         outcome="finished (exit 0)"
         [ "$must" = refuse ] && problem "it was not refused"
     fi
-    installed || problem "the package is no longer installed: $(dpkg-query -W -f='${Status}' korivanta 2>&1)"
+    package_installed || problem "the package is no longer installed: $(dpkg-query -W -f='${Status}' korivanta 2>&1)"
 }
 
 # The secret picture never reaches the store: no word for it, no new media file.

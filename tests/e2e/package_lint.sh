@@ -20,33 +20,26 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib/package.sh"
 
 [ $# -eq 2 ] || { echo "usage: $0 <path-to-korivanta> <work-dir>" >&2; exit 2; }
 korivanta=$(readlink -f "$1")
 work=$2
 build_dir=$(dirname "$(dirname "$korivanta")")
 
-for tool in cpack dpkg-deb dpkg-parsechangelog lintian desktop-file-validate appstreamcli hardening-check file zcat timeout \
-    /usr/bin/python3; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool (see tools/packages.txt)"
-done
+package_require_tools dpkg-parsechangelog lintian desktop-file-validate appstreamcli hardening-check file zcat \
+    /usr/bin/python3
 /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null || fail "missing python3-debian (see tools/packages.txt)"
-[ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build_dir"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build_dir/CMakeCache.txt"
 
 rm -rf "$work"
-mkdir -p "$work/packages" "$work/root"
+mkdir -p "$work/root"
 work=$(readlink -f "$work")
 
 echo "== packaging version $version in $build_dir"
-(cd "$build_dir" && timeout 300 cpack -G DEB -B "$work/packages") >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-shopt -s nullglob
-debs=("$work"/packages/korivanta_*.deb)
-shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || fail "expected one korivanta_*.deb in $work/packages, found ${#debs[@]}"
-deb=${debs[0]}
+package_make "$work/packages"
+deb=$PACKAGE_DEB
 echo "package: $deb"
 dpkg-deb -x "$deb" "$work/root" || fail "cannot unpack $deb"
 root=$work/root

@@ -20,6 +20,7 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib/package.sh"
 
 px() { echo $((($1 + 7) / 15)); }
 
@@ -74,8 +75,15 @@ drive() {
     sleep 1
     import -window "$game" "$work/game-before.png" || fail "cannot take a screenshot of the game window"
     xdotool mousemove --window "$game" "$key_x" "$key_y" click 1 || fail "cannot click key \"A\""
-    sleep 1
-    import -window "$game" "$work/game.png" || fail "cannot take a screenshot of the game window"
+    # The score or the tries change once the press is handled: looked at
+    # every quarter second, for at most ten.
+    local before_counters tries
+    before_counters=$(counter_pixels "$work/game-before.png" "$counters")
+    for ((tries = 0; tries < 40; tries++)); do
+        import -window "$game" "$work/game.png" || fail "cannot take a screenshot of the game window"
+        [ "$(counter_pixels "$work/game.png" "$counters")" != "$before_counters" ] && break
+        sleep 0.25
+    done
 
     kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the installed program ended after the key was pressed"; }
     if grep -q '^korivanta: Error' "$log"; then
@@ -101,44 +109,20 @@ korivanta=$(readlink -f "$1")
 work=$2
 build_dir=$(dirname "$(dirname "$korivanta")")
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "SKIP: installing a Debian package needs root and apt-get"
-    exit 0
-fi
-for tool in cpack dpkg-deb dpkg-query desktop-file-validate appstreamcli xvfb-run xdotool import identify convert md5sum timeout /usr/bin/python3; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool (see tools/packages.txt)"
-done
-[ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build_dir"
-
-installed() {
-    [ "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" = "install ok installed" ]
-}
-if installed; then
-    fail "the korivanta package is already installed; remove it first (apt-get purge korivanta)"
-fi
+package_require_root
+package_require_tools desktop-file-validate appstreamcli xvfb-run xdotool import identify convert md5sum /usr/bin/python3
+package_require_absent
 
 rm -rf "$work"
-mkdir -p "$work/packages" "$work/runtime"
+mkdir -p "$work/runtime"
 chmod 0700 "$work/runtime"
 work=$(readlink -f "$work")
 
-cleanup() {
-    if [ -n "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" ]; then
-        echo "cleanup: purging the korivanta package"
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 purge -y -qq korivanta >/dev/null 2>&1 ||
-            echo "cleanup: could not purge korivanta" >&2
-    fi
-}
-trap cleanup EXIT
+trap package_purge EXIT
 
 echo "== packaging in $build_dir"
-(cd "$build_dir" && timeout 300 cpack -G DEB -B "$work/packages") >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-shopt -s nullglob
-debs=("$work"/packages/korivanta_*.deb)
-shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || fail "expected one korivanta_*.deb in $work/packages, found ${#debs[@]}"
-deb=${debs[0]}
+package_make "$work/packages"
+deb=$PACKAGE_DEB
 echo "package: $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -148,9 +132,8 @@ for dep in libqt6widgets6 libqt6sql6-sqlite qt6-image-formats-plugins fonts-libe
 done
 
 echo "== installing"
-(cd "$work/packages" && DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=120 install -y ./korivanta_*.deb) \
-    >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; fail "apt-get install of the package failed"; }
-installed || fail "apt-get reported success but korivanta is not installed"
+package_apt install install -y "$deb"
+package_installed || fail "apt-get reported success but korivanta is not installed"
 
 for f in /usr/bin/korivanta /usr/share/korivanta/drive_c/Trab_zumel/diccionario.mdb \
     /usr/share/applications/bo.korivanta.korivanta.desktop /usr/share/metainfo/bo.korivanta.korivanta.metainfo.xml \
@@ -200,15 +183,13 @@ XDG_RUNTIME_DIR=$work/runtime timeout 180 \
     fail "the installed program did not play (see above)"
 
 echo "== removing"
-DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=120 remove -y korivanta >"$work/apt-remove.log" 2>&1 ||
-    { cat "$work/apt-remove.log" >&2; fail "apt-get remove korivanta failed"; }
-! installed || fail "korivanta is still installed after apt-get remove"
+package_apt remove remove -y korivanta
+! package_installed || fail "korivanta is still installed after apt-get remove"
 [ ! -e /usr/bin/korivanta ] || fail "/usr/bin/korivanta is still there after apt-get remove"
 [ ! -e /usr/share/korivanta/drive_c/Trab_zumel/diccionario.mdb ] ||
     fail "the words database is still there after apt-get remove"
 # The school's words folder, made on installation, goes only with a purge.
-DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=120 purge -y korivanta >"$work/apt-purge.log" 2>&1 ||
-    { cat "$work/apt-purge.log" >&2; fail "apt-get purge korivanta failed"; }
+package_apt purge purge -y korivanta
 [ ! -e /var/lib/korivanta ] || fail "/var/lib/korivanta is still there after apt-get purge"
 
 echo "PASS: package built, installed, played and removed"

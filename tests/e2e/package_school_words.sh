@@ -34,6 +34,7 @@ fail() {
     exit 1
 }
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
+source "$LIB/package.sh"
 px() { echo $((($1 + 7) / 15)); }
 centre() { echo "$(($(px "$1") + $(px "$3") / 2)) $(($(px "$2") + $(px "$4") / 2))"; }
 title_regex() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][()\\.^$*+?{}|]/\\&/g')"; }
@@ -89,20 +90,12 @@ work=$2
 build_dir=$(dirname "$(dirname "$korivanta")")
 source_dir=${KORIVANTA_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "SKIP: installing a Debian package needs root and apt-get"
-    exit 0
-fi
-for tool in cpack cmake dpkg-deb dpkg-query sqlite3 xvfb-run dbus-run-session xdotool runuser useradd timeout \
-    /usr/bin/python3; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool (see tools/packages.txt)"
-done
+package_require_root
+package_require_tools cmake sqlite3 xvfb-run dbus-run-session xdotool runuser useradd /usr/bin/python3
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "missing python3-pyatspi (see tools/packages.txt)"
-[ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build_dir"
 [ -f "$source_dir/CMakeLists.txt" ] || fail "no source folder at $source_dir"
 
-installed() { [ "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" = "install ok installed" ]; }
-installed && fail "the korivanta package is already installed; remove it first (apt-get purge korivanta)"
+package_require_absent
 [ -e "$SCHOOL" ] && fail "$SCHOOL exists (a school's words?); the test would change it: move it away first"
 id "$TEACHER" >/dev/null 2>&1 && fail "the user $TEACHER exists already"
 
@@ -112,29 +105,25 @@ chmod 0700 "$work/runtime"
 work=$(readlink -f "$work")
 
 cleanup() {
-    if [ "$(dpkg-query -W -f='${Status}' korivanta 2>/dev/null)" != "" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 purge -y -qq korivanta >/dev/null 2>&1 ||
-            echo "cleanup: could not purge korivanta" >&2
-    fi
+    package_purge
     id "$TEACHER" >/dev/null 2>&1 && userdel "$TEACHER" 2>/dev/null
     rm -rf "$SCHOOL" "${teacher_files:-}"
 }
 trap cleanup EXIT
 
+# apt NAME ARGS...: apt-get ARGS, which must not warn.
 apt() {
     local name=$1
     shift
-    LC_ALL=C DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -o DPkg::Lock::Timeout=120 "$@" >"$work/apt-$name.log" 2>&1 ||
-        { cat "$work/apt-$name.log" >&2; fail "apt-get $* failed"; }
+    package_apt "$name" "$@"
     ! grep -Ei 'warning|not empty' "$work/apt-$name.log" | grep -v 'apt does not have a stable CLI' ||
         fail "apt-get $* warned (see $work/apt-$name.log)"
 }
 
 # --- Version N: the build under test -----------------------------------------
 log "packaging version N in $build_dir"
-(cd "$build_dir" && timeout 300 cpack -G DEB -B "$work/n") >"$work/cpack-n.log" 2>&1 ||
-    { cat "$work/cpack-n.log" >&2; fail "cpack failed for version N"; }
-deb_n=$(ls "$work"/n/korivanta_*.deb) || fail "no package of version N"
+package_make "$work/n"
+deb_n=$PACKAGE_DEB
 version_n=$(dpkg-deb -f "$deb_n" Version)
 dpkg-deb -f "$deb_n" Depends | grep -qw adduser || fail "the package does not depend on adduser"
 
@@ -156,10 +145,10 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Paths relative to the copy, so that its objects are cached whatever folder it is in.
 export CCACHE_BASEDIR=$src1 CCACHE_NOHASHDIR=1
-(cmake -S "$src1" -B "$src1/build" -G Ninja "${launcher[@]}" && timeout 1500 cmake --build "$src1/build" &&
-    cd "$src1/build" && timeout 300 cpack -G DEB -B "$work/n1") >"$work/build-n1.log" 2>&1 ||
-    { tail -n 40 "$work/build-n1.log" >&2; fail "building or packaging version N+1 failed"; }
-deb_n1=$(ls "$work"/n1/korivanta_*.deb) || fail "no package of version N+1"
+(cmake -S "$src1" -B "$src1/build" -G Ninja "${launcher[@]}" && timeout 1500 cmake --build "$src1/build") \
+    >"$work/build-n1.log" 2>&1 || { tail -n 40 "$work/build-n1.log" >&2; fail "building version N+1 failed"; }
+package_make "$work/n1" "$src1/build"
+deb_n1=$PACKAGE_DEB
 [ "$(dpkg-deb -f "$deb_n1" Version)" = "$version_n1" ] || fail "version N+1 is not $version_n1"
 tables=$work/tables.json
 "$build_dir/bin/korivanta-tables" "$tables" >/dev/null || fail "korivanta-tables failed"
@@ -197,7 +186,7 @@ check_both() {
 # --- Install N ---------------------------------------------------------------
 log "installing $version_n"
 apt install-n install -y "$deb_n"
-installed || fail "korivanta is not installed"
+package_installed || fail "korivanta is not installed"
 getent group korivanta >/dev/null || fail "the package made no group korivanta"
 [ "$(stat -c '%U:%G %a' "$SCHOOL")" = "root:korivanta 2775" ] ||
     fail "$SCHOOL is $(stat -c '%U:%G %a' "$SCHOOL"), not root:korivanta 2775"
@@ -251,7 +240,7 @@ check_both "upgrade" "${package_words[@]}" "  $NEW_WORD — $NEW_WORD_ES"
 # --- Remove, then purge ----------------------------------------------------------
 log "removing"
 apt remove remove -y korivanta
-installed && fail "korivanta is still installed after apt-get remove"
+package_installed && fail "korivanta is still installed after apt-get remove"
 [ -f "$SCHOOL/palabras-escuela.db" ] && [ -f "$picture" ] || fail "apt-get remove deleted the school's words"
 [ "$(sqlite3 -readonly "$SCHOOL/palabras-escuela.db" 'SELECT count(*) FROM nominal')" = 2 ] ||
     fail "the school's words changed on apt-get remove"

@@ -11,6 +11,7 @@
 # usage: runaway_database.sh <path-to-korivanta> <work-dir>
 set -u -o pipefail
 source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/lib/lonely_program.sh"
 e2e_setup "$@"
 
 # What the box may take to come after "Aceptar": the query stops after about
@@ -31,20 +32,13 @@ cpu_ticks() {
     echo $((fields[11] + fields[12]))
 }
 
-# Each case: a copy of the program beside a drive_c folder of its own (the
-# program takes the drive_c that lies beside its executable), whose words
-# database is made by the statements given, and the menu option chosen.
+# Each case: a lonely copy of the program whose words database is made by the
+# statements given, and the menu option chosen.
 run_case() {
     local name=$1 option=$2 create=$3
-    local lonely=$E2E_WORK/$name
-    mkdir -p "$lonely/drive_c/Trab_zumel"
-    cp "$E2E_BIN" "$lonely/korivanta" || fail "cannot copy the program to $lonely"
-    local db=$lonely/drive_c/Trab_zumel/diccionario.mdb
-    sqlite3 "$db" "$create" || fail "cannot make the database of case $name"
-    local before
-    before=$(find "$lonely/drive_c" -type f -exec md5sum {} + | sort)
+    lonely_copy "$name" "$create"
 
-    start_program "$lonely/korivanta"
+    start_program "$LONELY/korivanta"
     MENU=$(find_window "$MENU_TITLE" 20)
     menu_click "$MENU" "$option"
     menu_click "$MENU" Command1
@@ -73,14 +67,7 @@ run_case() {
     [[ $line == *"está dañado"* && $line == *diccionario.mdb* ]] ||
         fail "$name: the error line does not say that the words database is damaged: $line"
 
-    # Return closes the box (its one button has the focus) and the program ends.
-    timeout 10 xdotool windowfocus --sync "$BOX" || fail "cannot give the error box the focus"
-    timeout 10 xdotool key --clearmodifiers Return || fail "xdotool key failed"
-    wait_exit 10
-    ((E2E_STATUS != 0)) || fail "$name: the program ended with status 0 after the database error"
-
-    [[ $(find "$lonely/drive_c" -type f -exec md5sum {} + | sort) == "$before" ]] ||
-        fail "$name: the program changed or created files under drive_c"
+    lonely_close_error_box "$name" "$BOX"
 }
 
 run_case recursive_view Option1 "CREATE VIEW nominal AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c)

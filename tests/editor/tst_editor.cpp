@@ -1038,6 +1038,13 @@ void TestEditor::chosenSoundsAreHeardAndSavedAsTheGamePlaysThem()
 void TestEditor::killedDuringSaveLeavesReadableWords()
 {
     const QStringList names = savedWordNames();
+    // The moments of the kills come from a seed, printed so that a failing
+    // run can be replayed: KORIVANTA_KILL_SEED=<seed> gives the same moments.
+    bool given = false;
+    const quint32 seed = quint32(qEnvironmentVariable("KORIVANTA_KILL_SEED").toUInt(&given));
+    const quint32 used = given ? seed : QRandomGenerator::global()->generate();
+    qInfo("killedDuringSaveLeavesReadableWords: KORIVANTA_KILL_SEED=%u", used);
+    QRandomGenerator moments(used);
     for (int round = 0; round < 6; ++round) {
         Fixture f;
         const QString picture = writePng(f.school.filePath(QStringLiteral("foto.png")), 500, 300);
@@ -1048,7 +1055,7 @@ void TestEditor::killedDuringSaveLeavesReadableWords()
         QVERIFY(editor.waitForStarted());
         // Kill it at a different moment of a save each round.
         QVERIFY(editor.waitForReadyRead(20000));
-        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)) + round * 17);
+        QTest::qWait(int(moments.bounded(5, 120)) + round * 17); // the moment of the kill, not a wait for something
         editor.kill();
         QVERIFY(editor.waitForFinished(5000));
         const QStringList confirmed =

@@ -25,7 +25,7 @@ cmake --build "$out"
 mkdir -p "$out/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for target in fuzz_media_paths fuzz_guess; do
+for target in fuzz_media_paths fuzz_guess fuzz_csv fuzz_wav_check fuzz_gif_check; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target: $seconds s"

@@ -22,38 +22,6 @@
 
 using namespace korivanta;
 
-namespace {
-
-QByteArray riff(const QByteArray &chunks)
-{
-    QByteArray out("RIFF");
-    const quint32 size = qToLittleEndian(quint32(4 + chunks.size()));
-    out.append(reinterpret_cast<const char *>(&size), 4);
-    return out + "WAVE" + chunks;
-}
-
-QByteArray chunk(const char *id, const QByteArray &body)
-{
-    QByteArray out(id, 4);
-    const quint32 size = qToLittleEndian(quint32(body.size()));
-    out.append(reinterpret_cast<const char *>(&size), 4);
-    return out + body;
-}
-
-QByteArray fmtBody(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
-{
-    QByteArray b(16, '\0');
-    qToLittleEndian(tag, b.data());
-    qToLittleEndian(channels, b.data() + 2);
-    qToLittleEndian(rate, b.data() + 4);
-    qToLittleEndian(quint32(rate * channels * bits / 8), b.data() + 8);
-    qToLittleEndian(quint16(channels * bits / 8), b.data() + 12);
-    qToLittleEndian(bits, b.data() + 14);
-    return b;
-}
-
-} // namespace
-
 class TestSoundPlayer : public QObject {
     Q_OBJECT
 
@@ -101,24 +69,24 @@ void TestSoundPlayer::initTestCase()
     writeFile(dir + QStringLiteral("otro.wav"), wavBytes(2000, 660));
     writeFile(dir + QStringLiteral("texto.wav"), "esto no es un sonido\n");
     writeFile(dir + QStringLiteral("vacio.wav"), QByteArray());
-    writeFile(dir + QStringLiteral("sin_formato.wav"), riff(chunk("data", QByteArray(100, '\0'))));
-    writeFile(dir + QStringLiteral("sin_datos.wav"), riff(chunk("fmt ", fmtBody(1, 1, 22050, 16))));
+    writeFile(dir + QStringLiteral("sin_formato.wav"), riffWave(riffChunk("data", QByteArray(100, '\0'))));
+    writeFile(dir + QStringLiteral("sin_datos.wav"), riffWave(riffChunk("fmt ", wavFormat(1, 1, 22050, 16))));
     writeFile(dir + QStringLiteral("adpcm.wav"),
-              riff(chunk("fmt ", fmtBody(2, 1, 22050, 4)) + chunk("data", QByteArray(100, '\0'))));
+              riffWave(riffChunk("fmt ", wavFormat(2, 1, 22050, 4)) + riffChunk("data", QByteArray(100, '\0'))));
     writeFile(dir + QStringLiteral("cortado.wav"), wavBytes(300).left(30));
     QDir().mkpath(dir + QStringLiteral("carpeta.wav"));
     const QByteArray data(2000, '\0');
     for (quint32 rate : {2u, 10u, 25u, 7999u, 192001u})
         writeFile(dir + QStringLiteral("%1hz.wav").arg(rate),
-                  riff(chunk("fmt ", fmtBody(1, 1, rate, 16)) + chunk("data", data)));
+                  riffWave(riffChunk("fmt ", wavFormat(1, 1, rate, 16)) + riffChunk("data", data)));
     writeFile(dir + QStringLiteral("tres_canales.wav"),
-              riff(chunk("fmt ", fmtBody(1, 3, 22050, 16)) + chunk("data", data)));
+              riffWave(riffChunk("fmt ", wavFormat(1, 3, 22050, 16)) + riffChunk("data", data)));
     writeFile(dir + QStringLiteral("cortado_en_datos.wav"), wavBytes(300).left(2000));
-    QByteArray lying = riff(chunk("fmt ", fmtBody(1, 1, 22050, 16)) + chunk("data", data));
+    QByteArray lying = riffWave(riffChunk("fmt ", wavFormat(1, 1, 22050, 16)) + riffChunk("data", data));
     qToLittleEndian(quint32(0x7ffffff0), lying.data() + lying.size() - data.size() - 4);
     writeFile(dir + QStringLiteral("miente.wav"), lying);
     writeFile(dir + QStringLiteral("sin_muestras.wav"),
-              riff(chunk("fmt ", fmtBody(1, 2, 22050, 16)) + chunk("data", "ab")));
+              riffWave(riffChunk("fmt ", wavFormat(1, 2, 22050, 16)) + riffChunk("data", "ab")));
     QVERIFY(::mkfifo(QFile::encodeName(dir + QStringLiteral("tuberia.wav")).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("cero.wav")));
     writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/grafemario/ch'.wav")), wavBytes(2000));
@@ -166,7 +134,7 @@ void TestSoundPlayer::unplayableSoundWarnsOncePerCall()
 
     StderrCapture capture;
     player.PlaySoundFile(path);
-    QTest::qWait(100); // room for a late second warning, which must not come
+    player.waitForSoundThread(); // whatever the play handed over has run: no late second warning
     const QString text = capture.finish();
 
     const QStringList warnings = StderrCapture::warnings(text);
@@ -183,7 +151,7 @@ void TestSoundPlayer::repeatedCallsWarnEachTime()
     for (int i = 0; i < 3; ++i)
         player.PlaySoundFile(programPath(QStringLiteral("texto.wav")));
     player.PlaySoundFile(QString());
-    QTest::qWait(100);
+    player.waitForSoundThread();
     QCOMPARE(StderrCapture::warnings(capture.finish()).size(), 4);
 }
 
@@ -193,13 +161,15 @@ void TestSoundPlayer::preloadIsSilent()
     StderrCapture capture;
     player.preload({programPath(QStringLiteral("bien.wav")), programPath(QStringLiteral("nada.wav")),
                     programPath(QStringLiteral("texto.wav")), QString()});
-    QTest::qWait(100);
+    if (QtSoundPlayer::audioOutputAvailable())
+        QTRY_VERIFY(player.isReady(programPath(QStringLiteral("bien.wav")))); // decoded, silently
+    player.waitForSoundThread();
     QVERIFY(StderrCapture::warnings(capture.finish()).isEmpty());
 
     // The problem found while preloading is told when the sound is played.
     StderrCapture again;
     player.PlaySoundFile(programPath(QStringLiteral("nada.wav")));
-    QTest::qWait(50);
+    player.waitForSoundThread();
     QCOMPARE(StderrCapture::warnings(again.finish()).size(), 1);
 }
 
@@ -209,11 +179,13 @@ void TestSoundPlayer::playableSoundPlaysOrWarnsOfNoDevice()
     const QString path = programPath(QStringLiteral("bien.wav"));
     StderrCapture capture;
     player.PlaySoundFile(path);
-    QTest::qWait(100);
+    // Once it plays, it was decoded: no warning of a failed decoding can follow.
+    if (QtSoundPlayer::audioOutputAvailable())
+        QTRY_VERIFY(player.isPlaying(path));
+    player.waitForSoundThread();
     const QStringList warnings = StderrCapture::warnings(capture.finish());
     if (QtSoundPlayer::audioOutputAvailable()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QTRY_VERIFY(player.isPlaying(path));
     } else {
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains(QStringLiteral("dispositivo")), qPrintable(warnings[0]));
@@ -253,17 +225,18 @@ void TestSoundPlayer::decodingFailureFoundLaterStillWarnsOnce()
         QSKIP("no audio device: no decoding happens");
     // Extensible format whose sub-format is no known one: the header looks
     // playable, and only the decoder finds out, a moment later.
-    QByteArray fmt = fmtBody(0xfffe, 1, 22050, 16);
+    QByteArray fmt = wavFormat(0xfffe, 1, 22050, 16);
     fmt.append(QByteArray::fromHex("1600100004000000"));
     fmt.append(QByteArray(16, '\x99'));
     const QString path = programPath(QStringLiteral("extensible.wav"));
     writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/sonido/extensible.wav")),
-              riff(chunk("fmt ", fmt) + chunk("data", QByteArray(200, '\0'))));
+              riffWave(riffChunk("fmt ", fmt) + riffChunk("data", QByteArray(200, '\0'))));
 
     QtSoundPlayer player(*m_paths);
     StderrCapture capture;
     player.PlaySoundFile(path);
-    QTest::qWait(300);
+    QTRY_COMPARE(StderrCapture::warnings(capture.sofar()).size(), 1); // the decoder's verdict
+    player.waitForSoundThread();
     QCOMPARE(StderrCapture::warnings(capture.finish()).size(), 1);
 
     QVERIFY(!player.isPlaying(path));
@@ -271,20 +244,43 @@ void TestSoundPlayer::decodingFailureFoundLaterStillWarnsOnce()
     // Known by now: the next call is not tried again, and warns once.
     StderrCapture again;
     player.PlaySoundFile(path);
-    QTest::qWait(100);
+    player.waitForSoundThread();
     QCOMPARE(StderrCapture::warnings(again.finish()).size(), 1);
 }
 
+// The player destroyed with one sound playing and one still decoding: no
+// warning of a failed decoding comes from the deleted effects, late
+// notifications go nowhere, and once its thread has ended (it may be left
+// behind when Qt's sample cache holds it past the bound, which the player
+// then says) the streams are gone from the sound server.
 void TestSoundPlayer::destroyedWhilePlaying()
 {
-    StderrCapture capture; // no device: the plays warn
+    const bool device = QtSoundPlayer::audioOutputAvailable();
+    const QString playing = programPath(QStringLiteral("bien.wav"));
+    StderrCapture capture;
     {
         QtSoundPlayer player(*m_paths);
-        player.preload({programPath(QStringLiteral("bien.wav"))});
-        player.PlaySoundFile(programPath(QStringLiteral("bien.wav")));
+        player.preload({playing});
+        player.PlaySoundFile(playing);
+        if (device)
+            QTRY_VERIFY(player.isPlaying(playing));
+        if (m_ownSink)
+            QTRY_COMPARE(m_sink.sinkInputs().size(), 1);
         player.PlaySoundFile(programPath(QStringLiteral("otro.wav"))); // still decoding
     }
-    QTest::qWait(100); // late notifications of the deleted effects must go nowhere
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QStringList warnings = StderrCapture::warnings(capture.finish());
+    const QString leftBehind = QStringLiteral("no terminó a tiempo");
+    int noDevice = 0;
+    for (const QString &warning : warnings) {
+        QVERIFY2(warning.contains(QStringLiteral("dispositivo")) || warning.contains(leftBehind), qPrintable(warning));
+        noDevice += warning.contains(QStringLiteral("dispositivo"));
+    }
+    // Without a device each play warns of that.
+    QCOMPARE(noDevice, device ? 0 : 2);
+    if (m_ownSink && !warnings.join(QLatin1Char('\n')).contains(leftBehind))
+        QTRY_COMPARE(m_sink.sinkInputs(), QStringList());
 }
 
 // A sound missing at its first play is looked for again at the next: the
@@ -303,11 +299,12 @@ void TestSoundPlayer::recordingPutInPlaceAfterAFailedPlayPlays()
     writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/sonido/grabada_despues.wav")), wavBytes(300));
     StderrCapture after;
     player.PlaySoundFile(path);
-    QTest::qWait(100);
+    if (QtSoundPlayer::audioOutputAvailable())
+        QTRY_VERIFY(player.isPlaying(path));
+    player.waitForSoundThread();
     const QStringList warnings = StderrCapture::warnings(after.finish());
     if (QtSoundPlayer::audioOutputAvailable()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QTRY_VERIFY(player.isPlaying(path));
     } else {
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains(QStringLiteral("dispositivo")), qPrintable(warnings[0]));
@@ -331,8 +328,9 @@ void TestSoundPlayer::changedFileIsCheckedAgain_data()
     // Long enough to be still playing when looked at, however slow the machine.
     QTest::newRow("text rewritten as sound") << text << wavBytes(3000) << false << QString() << true;
     QTest::newRow("sound replaced by one of an unknown format")
-        << wavBytes(300) << riff(chunk("fmt ", fmtBody(0x55, 1, 22050, 16)) + chunk("data", QByteArray(200, '\0')))
-        << true << "formato 85" << false;
+        << wavBytes(300)
+        << riffWave(riffChunk("fmt ", wavFormat(0x55, 1, 22050, 16)) + riffChunk("data", QByteArray(200, '\0'))) << true
+        << "formato 85" << false;
 }
 
 void TestSoundPlayer::changedFileIsCheckedAgain()
@@ -351,7 +349,7 @@ void TestSoundPlayer::changedFileIsCheckedAgain()
     QtSoundPlayer player(*m_paths);
     StderrCapture quiet;
     player.PlaySoundFile(path);
-    QTest::qWait(200); // decoded (or refused) as it first was
+    player.waitForSoundThread(); // handed over (or refused) as it first was
     quiet.finish();
 
     if (byRename) {
@@ -363,11 +361,12 @@ void TestSoundPlayer::changedFileIsCheckedAgain()
     }
     StderrCapture capture;
     player.PlaySoundFile(path);
-    QTest::qWait(300);
+    if (reason.isEmpty())
+        QTRY_VERIFY(player.isPlaying(path));
+    player.waitForSoundThread();
     const QStringList warnings = StderrCapture::warnings(capture.finish());
     if (reason.isEmpty()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-        QTRY_VERIFY(player.isPlaying(path));
     } else {
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains(reason), qPrintable(warnings[0]));
@@ -392,7 +391,13 @@ void TestSoundPlayer::rewrittenSoundPlaysItsNewContent()
     writeFile(file, wavBytes(8000));
     player.PlaySoundFile(path);
     QTRY_VERIFY(player.isPlaying(path));
-    QTest::qWait(1500);
+    // A sound of 1.5 s started after it is the clock: once it has ended, the
+    // old 100 ms copy would long have ended too.
+    const QString clock = programPath(QStringLiteral("reloj_1500.wav"));
+    writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/sonido/reloj_1500.wav")), wavBytes(1500, 880));
+    player.PlaySoundFile(clock);
+    QTRY_VERIFY(player.isPlaying(clock));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(clock), 1500 + QtSoundPlayer::kCloseAfterEndMs + 5000);
     QVERIFY(player.isPlaying(path));
 }
 
@@ -410,7 +415,7 @@ void TestSoundPlayer::quickRepeatedPlaysLeaveNoStream()
     int most = 0;
     for (int i = 0; i < 40; ++i) {
         player.PlaySoundFile(path);
-        QTest::qWait(50);
+        QTest::qWait(50); // the learner's rhythm, the test's input: no wait for a condition
         if (i % 10 == 9)
             most = qMax(most, int(m_sink.sinkInputs().size()));
     }
@@ -427,8 +432,8 @@ void TestSoundPlayer::soundLengthComesFromTheHeader_data()
     QTest::addColumn<qint64>("lengthMs");
 
     const auto pcm = [](quint16 tag, quint16 channels, quint32 rate, quint16 bits, int frames) {
-        return riff(chunk("fmt ", fmtBody(tag, channels, rate, bits)) +
-                    chunk("data", QByteArray(frames * channels * bits / 8, '\0')));
+        return riffWave(riffChunk("fmt ", wavFormat(tag, channels, rate, bits)) +
+                        riffChunk("data", QByteArray(frames * channels * bits / 8, '\0')));
     };
     QTest::newRow("16-bit mono, 22050 Hz, 350 ms") << wavBytes(350) << qint64(350);
     QTest::newRow("16-bit stereo, 44100 Hz, 2 s") << pcm(1, 2, 44100, 16, 88200) << qint64(2000);
@@ -436,8 +441,8 @@ void TestSoundPlayer::soundLengthComesFromTheHeader_data()
     QTest::newRow("32-bit float stereo, 48000 Hz, 10 s") << pcm(3, 2, 48000, 32, 480000) << qint64(10000);
     QTest::newRow("a fraction of a millisecond rounds up") << pcm(1, 1, 44100, 16, 45) << qint64(2);
     QTest::newRow("extra chunk before the data")
-        << riff(chunk("fmt ", fmtBody(1, 1, 16000, 16)) + chunk("LIST", QByteArray(7, 'x')) + QByteArray(1, '\0') +
-                chunk("data", QByteArray(16000 * 2 * 3, '\0')))
+        << riffWave(riffChunk("fmt ", wavFormat(1, 1, 16000, 16)) + riffChunk("LIST", QByteArray(7, 'x')) +
+                    QByteArray(1, '\0') + riffChunk("data", QByteArray(16000 * 2 * 3, '\0')))
         << qint64(3000);
 }
 
@@ -458,12 +463,19 @@ void TestSoundPlayer::longSoundIsNotCutByTheClosing()
         QSKIP("needs the test's own null sink, with no stream open");
     const QString path = programPath(QStringLiteral("larguisimo.wav"));
     writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/sonido/larguisimo.wav")),
-              wavBytes(QtSoundPlayer::kCloseAfterEndMs + 4000));
+              wavBytes(QtSoundPlayer::kCloseAfterEndMs + 8000));
     QtSoundPlayer player(*m_paths);
     player.PlaySoundFile(path);
     QTRY_VERIFY(player.isPlaying(path));
-    // Past the margin a sound of no length would be closed at.
-    QTest::qWait(QtSoundPlayer::kCloseAfterEndMs + 1000);
+    // Past the margin a sound of no length would be closed at: a sound a
+    // second longer than the margin, started after it, is the clock.
+    const int clockMs = QtSoundPlayer::kCloseAfterEndMs + 1000;
+    const QString clock = programPath(QStringLiteral("reloj.wav"));
+    writeFile(m_driveC.filePath(QStringLiteral("Trab_zumel/sonido/reloj.wav")), wavBytes(clockMs, 880));
+    player.PlaySoundFile(clock);
+    QTRY_VERIFY(player.isPlaying(clock));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(clock), clockMs + QtSoundPlayer::kCloseAfterEndMs + 5000);
+    QTRY_COMPARE(m_sink.sinkInputs().size(), 1);
     QVERIFY(player.isPlaying(path));
     QCOMPARE(m_sink.sinkInputs().size(), 1);
 }
@@ -506,7 +518,7 @@ void TestSoundPlayer::burstLeavesNoStreamAtRest()
     // Files in a fixed shuffled order, the same one now and then twice running.
     for (int i = 0; i < plays; ++i) {
         player.PlaySoundFile(paths[(i * 7 + i / 3) % paths.size()]);
-        QTest::qWait(everyMs);
+        QTest::qWait(everyMs); // the learner's rhythm, the row's input: no wait for a condition
     }
     const int longest = *std::max_element(lengthsMs.begin(), lengthsMs.end());
     const int rest = longest + QtSoundPlayer::kCloseAfterEndMs + 3000;

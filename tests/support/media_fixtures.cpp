@@ -76,6 +76,32 @@ QByteArray wavBytes(int milliseconds, double frequency)
     return out;
 }
 
+QByteArray riffWave(const QByteArray &chunks)
+{
+    QByteArray out("RIFF");
+    put32(out, quint32(4 + chunks.size()));
+    return out + "WAVE" + chunks;
+}
+
+QByteArray riffChunk(const char *id, const QByteArray &body)
+{
+    QByteArray out(id, 4);
+    put32(out, quint32(body.size()));
+    return out + body;
+}
+
+QByteArray wavFormat(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
+{
+    QByteArray b;
+    put16(b, tag);
+    put16(b, channels);
+    put32(b, rate);
+    put32(b, quint32(quint64(rate) * channels * bits / 8));
+    put16(b, channels * bits / 8);
+    put16(b, bits);
+    return b;
+}
+
 QByteArray gifBytes(int width, int height, const QList<GifFrame> &frames, std::optional<int> loopCount)
 {
     QList<QRgb> palette;

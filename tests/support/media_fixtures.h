@@ -15,6 +15,13 @@ namespace korivanta {
 // 16-bit mono PCM at 22050 Hz.
 QByteArray wavBytes(int milliseconds, double frequency = 440.0);
 
+// WAV files of any layout, crafted chunk by chunk: riffWave("RIFF" size,
+// "WAVE", then the chunks as given), riffChunk (id, little-endian size of the
+// body, body; no padding) and the 16-byte body of a format chunk.
+QByteArray riffWave(const QByteArray &chunks);
+QByteArray riffChunk(const char *id, const QByteArray &body);
+QByteArray wavFormat(quint16 tag, quint16 channels, quint32 rate, quint16 bits);
+
 struct GifFrame {
     QColor color; // the whole frame is this colour
     int delayMs;  // stored in hundredths of a second

@@ -39,6 +39,20 @@ QString StderrCapture::finish()
     return QString::fromUtf8(text);
 }
 
+QString StderrCapture::sofar() const
+{
+    std::fflush(stderr);
+    QByteArray text;
+    char buffer[4096];
+    off_t at = 0;
+    ssize_t n;
+    while ((n = ::pread(fileno(m_sink), buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, qsizetype(n));
+        at += n;
+    }
+    return QString::fromUtf8(text);
+}
+
 QStringList StderrCapture::warnings(const QString &text)
 {
     QStringList found;

@@ -20,6 +20,9 @@ public:
     // Puts stderr back and returns everything written since the start.
     QString finish();
 
+    // Everything written since the start, while the capture goes on.
+    QString sofar() const;
+
     // The program's own warning lines ("korivanta: aviso: ...") among the text.
     static QStringList warnings(const QString &text);
 

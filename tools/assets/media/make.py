@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Makes the media tree under the media root: the grapheme, instruction, praise
 and word sounds, the two animations and every word's picture. Each part is a
-module of its own next to this file; this script runs the ones present and
-hands each the inputs its make() names (tables, words, out, scene)."""
+module of its own next to this file; this script runs every one of them (a
+missing part fails the build) and hands each the inputs its make() names
+(tables, words, out, scene)."""
 import argparse
 import importlib.util
 import inspect
@@ -29,8 +30,8 @@ def main():
               "scene": pathlib.Path(args.scene)}
     for part in PARTS:
         path = HERE / f"{part}.py"
-        if not path.exists():
-            continue
+        if not path.is_file():
+            sys.exit(f"make.py: falta la parte {path} de los medios")
         spec = importlib.util.spec_from_file_location(part, path)
         module = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(module)

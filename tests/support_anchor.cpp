@@ -1,1 +1,0 @@
-namespace korivanta_tests { int supportAnchor = 0; }
