@@ -2,6 +2,7 @@
 // crafted bytes directly: each row is a file as a teacher's folder or a
 // hostile pack may hold it, and the verdict (a pattern of the Spanish reason,
 // or playable with its length).
+#include "media/image_limit.h"
 #include "rules/media_file_checks.h"
 
 #include "support/media_fixtures.h"
