@@ -350,6 +350,13 @@ void TestSoundPlayer::changedFileIsCheckedAgain()
     StderrCapture quiet;
     player.PlaySoundFile(path);
     player.waitForSoundThread(); // handed over (or refused) as it first was
+    // A sound is decoded by Qt after the hand-over, and read again while it
+    // plays: wait until it has played to its end, so that the change below
+    // cannot reach Qt's reading of the first content.
+    if (first.startsWith("RIFF") && QtSoundPlayer::audioOutputAvailable()) {
+        QTRY_VERIFY(player.isPlaying(path));
+        QTRY_VERIFY(!player.isPlaying(path));
+    }
     quiet.finish();
 
     if (byRename) {
