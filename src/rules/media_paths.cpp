@@ -1,5 +1,7 @@
 #include "rules/media_paths.h"
 
+#include "rules/word_rules.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,24 +9,19 @@ namespace korivanta {
 
 namespace {
 
-QString comparable(const QString &name)
-{
-    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
-}
-
 // The entry of `dir` that `name` names, without regard to case or normal form;
 // of several such entries, the one first in code-unit order (see the header).
 // The folder is always listed, also when the exact spelling exists, so that
 // every spelling gets the same answer.
 QString findEntry(const QString &dir, const QString &name)
 {
-    const QString wanted = comparable(name);
+    const QString wanted = rules::comparableName(name);
     const QStringList entries =
         QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QString chosen;
     for (const QString &entry : entries) {
-        if (comparable(entry) == wanted && (chosen.isNull() || entry < chosen))
+        if (rules::comparableName(entry) == wanted && (chosen.isNull() || entry < chosen))
             chosen = entry;
     }
     if (chosen.isNull()) {
