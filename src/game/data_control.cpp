@@ -4,6 +4,8 @@
 
 #include "database/sqlite_file.h"
 #include "database/statement_budget.h"
+#include "files/disk_error.h"
+#include "files/file_kind.h"
 #include "game/whole_database.h"
 #include "rules/media_paths.h"
 
@@ -13,11 +15,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <system_error>
 
 namespace korivanta {
 
@@ -117,49 +118,48 @@ DataControl::DatabaseIdentity databaseIdentity(const QString &file)
 // FIFO would block the open forever), saying what it is.
 void checkIsFile(const QString &file, const QString &databaseName)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(fs::path(QFile::encodeName(file).toStdString()), ec);
+    using files::FileKind;
+    const files::PathKind found = files::kindAt(file);
     const QString where = QFileInfo(file).absoluteFilePath();
     auto refuse = [&](int number, const QString &what) { throw UntrappedError(number, what.arg(databaseName, where)); };
-    if (ec == std::errc::too_many_symbolic_link_levels)
+    switch (found.error) {
+    case 0:
+    case ENOENT: break;
+    case ELOOP:
         refuse(ErrorNumber::InvalidPath,
                QStringLiteral("La ruta de la base de datos de palabras «%1» («%2») no lleva a ningún archivo: "
                               "sus enlaces simbólicos forman un bucle."));
-    if (ec == std::errc::permission_denied)
+        break;
+    case EACCES:
         refuse(ErrorNumber::CannotOpenFile,
                QStringLiteral("No hay permiso para llegar a la base de datos de palabras «%1» («%2»)."));
-    if (ec == std::errc::not_a_directory)
+        break;
+    case ENOTDIR:
         refuse(ErrorNumber::InvalidPath, QStringLiteral("La ruta de la base de datos de palabras «%1» («%2») no "
                                                         "es válida: una de sus carpetas es un archivo."));
-    switch (status.type()) {
-    case fs::file_type::regular: return;
-    case fs::file_type::not_found:
+        break;
+    default:
+        refuse(ErrorNumber::CannotOpenFile, QStringLiteral("No se puede llegar a la base de datos de palabras «%1» "
+                                                           "(«%2»): ") +
+                                                files::errorText(found.error) + QLatin1Char('.'));
+    }
+    switch (found.kind) {
+    case FileKind::Regular: return;
+    case FileKind::Missing:
         refuse(ErrorNumber::DatabaseNotFound,
                QStringLiteral("No se encuentra el archivo de la base de datos de palabras «%1» (se buscó en «%2»)."));
         break;
-    case fs::file_type::directory:
+    case FileKind::Directory:
+    case FileKind::Fifo:
+    case FileKind::Socket:
+    case FileKind::Device:
         refuse(ErrorNumber::CannotOpenFile,
-               QStringLiteral("En lugar del archivo de la base de datos de palabras «%1» hay una carpeta («%2»)."));
+               QStringLiteral("En lugar del archivo de la base de datos de palabras «%1» hay ") +
+                   files::kindName(found.kind) + QStringLiteral(" («%2»)."));
         break;
-    case fs::file_type::fifo:
-        refuse(ErrorNumber::CannotOpenFile, QStringLiteral("En lugar del archivo de la base de datos de palabras "
-                                                           "«%1» hay una tubería con nombre, FIFO («%2»)."));
-        break;
-    case fs::file_type::socket:
-        refuse(ErrorNumber::CannotOpenFile,
-               QStringLiteral("En lugar del archivo de la base de datos de palabras «%1» hay un socket («%2»)."));
-        break;
-    case fs::file_type::block:
-    case fs::file_type::character:
-        refuse(ErrorNumber::CannotOpenFile,
-               QStringLiteral("En lugar del archivo de la base de datos de palabras «%1» hay un dispositivo («%2»)."));
-        break;
-    default:
-        refuse(ErrorNumber::CannotOpenFile,
-               QStringLiteral("No se puede llegar a la base de datos de palabras «%1» («%2»): ") +
-                   (ec ? QString::fromLocal8Bit(ec.message()) : QStringLiteral("tipo de archivo desconocido")) +
-                   QLatin1Char('.'));
+    case FileKind::Other:
+        refuse(ErrorNumber::CannotOpenFile, QStringLiteral("No se puede llegar a la base de datos de palabras «%1» "
+                                                           "(«%2»): tipo de archivo desconocido."));
     }
 }
 

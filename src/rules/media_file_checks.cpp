@@ -1,5 +1,7 @@
 #include "rules/media_file_checks.h"
 
+#include "files/file_kind.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -13,6 +15,16 @@
 namespace korivanta::media_checks {
 
 namespace {
+
+QString kindProblem(files::FileKind kind)
+{
+    switch (kind) {
+    case files::FileKind::Directory: return QStringLiteral("es una carpeta, no un archivo");
+    case files::FileKind::Fifo: return QStringLiteral("es una tubería con nombre, no un archivo");
+    case files::FileKind::Device: return QStringLiteral("es un dispositivo, no un archivo");
+    default: return QStringLiteral("no es un archivo normal");
+    }
+}
 
 QString sizeText(qint64 bytes)
 {
@@ -41,14 +53,8 @@ QString openRegularFile(QFile &file, const QString &localFile, qint64 maxBytes)
     QString problem;
     if (::fstat(fd, &st) != 0)
         problem = QStringLiteral("no se puede leer el archivo (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    else if (S_ISDIR(st.st_mode))
-        problem = QStringLiteral("es una carpeta, no un archivo");
-    else if (S_ISFIFO(st.st_mode))
-        problem = QStringLiteral("es una tubería con nombre, no un archivo");
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        problem = QStringLiteral("es un dispositivo, no un archivo");
-    else if (!S_ISREG(st.st_mode))
-        problem = QStringLiteral("no es un archivo normal");
+    else if (const files::FileKind kind = files::kindOfMode(st.st_mode); kind != files::FileKind::Regular)
+        problem = kindProblem(kind);
     else if (st.st_size > maxBytes)
         problem = QStringLiteral("el archivo es demasiado grande (más de %1)").arg(sizeText(maxBytes));
     if (!problem.isEmpty()) {
