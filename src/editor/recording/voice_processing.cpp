@@ -1,16 +1,12 @@
 #include "editor/recording/voice_processing.h"
 
-#include "wordstore/disk_files.h"
+#include "files/atomic_write.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sndfile.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
 
 namespace korivanta::recording {
 
@@ -18,32 +14,33 @@ QString writeVoiceWav(const QString &path, const std::vector<std::int16_t> &samp
 {
     if (samples.empty())
         return QStringLiteral("No hay sonido que guardar.");
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temporary.open())
-        return QStringLiteral("No se pudo guardar el sonido en %1: %2")
-            .arg(target.absolutePath(), temporary.errorString());
+    QString libraryError;
+    const auto fill = [&](int fd) {
+        SF_INFO info{};
+        info.samplerate = kVoiceSampleRate;
+        info.channels = kVoiceChannels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        if (!file) {
+            libraryError = QString::fromLocal8Bit(sf_strerror(nullptr));
+            return EIO;
+        }
+        const auto count = static_cast<sf_count_t>(samples.size());
+        const sf_count_t written = sf_write_short(file, samples.data(), count);
+        const QString writeError = QString::fromLocal8Bit(sf_strerror(file));
+        if (sf_close(file) != 0 || written != count) {
+            libraryError = writeError;
+            return EIO;
+        }
+        return 0;
+    };
     // The game and the other users of the computer read the words' sounds.
-    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-
-    SF_INFO info{};
-    info.samplerate = kVoiceSampleRate;
-    info.channels = kVoiceChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *file = sf_open_fd(temporary.handle(), SFM_WRITE, &info, SF_FALSE);
-    if (!file)
-        return QStringLiteral("No se pudo escribir el sonido: %1").arg(QString::fromLocal8Bit(sf_strerror(nullptr)));
-    const auto count = static_cast<sf_count_t>(samples.size());
-    const sf_count_t written = sf_write_short(file, samples.data(), count);
-    const QString writeError = QString::fromLocal8Bit(sf_strerror(file));
-    if (sf_close(file) != 0 || written != count)
-        return QStringLiteral("No se pudo escribir el sonido: %1").arg(writeError);
-    if (::fsync(temporary.handle()) != 0)
-        return QStringLiteral("No se pudo escribir el sonido: %1").arg(diskfiles::errorText(errno));
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QStringLiteral("No se pudo guardar el sonido en %1: %2").arg(path, diskfiles::errorText(errno));
-    temporary.setAutoRemove(false);
-    diskfiles::syncPath(target.absolutePath(), true);
+    const QFileInfo target(path);
+    const QString failure = files::replaceFile(path, QStringLiteral(".%1.").arg(target.fileName()), 0644, fill);
+    if (!libraryError.isEmpty())
+        return QStringLiteral("No se pudo escribir el sonido: %1").arg(libraryError);
+    if (!failure.isEmpty())
+        return QStringLiteral("No se pudo guardar el sonido: %1").arg(failure);
     return {};
 }
 
