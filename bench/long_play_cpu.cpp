@@ -44,9 +44,9 @@ double cpuSeconds()
 
 int main(int argc, char **argv)
 {
-    GameInProcess game(argc, argv);
-    ScreenFlow &flow = game.flow();
-    PulseNullSink &server = game.server();
+    GameInProcess program(argc, argv);
+    ScreenFlow &flow = program.flow();
+    PulseNullSink &server = program.server();
     const int minutes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
     const int interval = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 50;
     runHandler([&] { flow.form1().optionClick(2); });

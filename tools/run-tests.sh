@@ -5,10 +5,12 @@
 # builds only what the unit tests run and read (the target
 # korivanta_unit_tests: no benchmarks, no package, no end-to-end programs). Any report
 # of either sanitizer fails the run (UBSan stops at its first finding; ASan's
-# leak check stays on).
+# leak check stays on). The first tree treats compiler warnings as errors
+# (the sanitizers make GCC warn of paths that cannot be taken, so the second
+# does not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+KORIVANTA_CMAKE_ARGS="-DKORIVANTA_WERROR=ON" tools/setup.sh
 ctest --test-dir build --output-on-failure --timeout 900
 
 KORIVANTA_BUILD_DIR=build-asan KORIVANTA_CMAKE_ARGS="-DKORIVANTA_SANITIZE=ON" \
