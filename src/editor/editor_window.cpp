@@ -82,7 +82,7 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     m_filter = new QComboBox;
     name(m_filter, "categoryFilter", QStringLiteral("Filtrar por categoría"));
     m_filter->addItem(QStringLiteral("Todas"), QString());
-    for (const QString &key : wordsdb::categoryKeys())
+    for (const QString &key : wordstore::categoryKeys())
         m_filter->addItem(categoryText(key), key);
     filterLabel->setBuddy(m_filter);
     m_search = new QLineEdit;
@@ -105,7 +105,7 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     m_list->setModel(m_filtered);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setIconSize(wordpicture::frameSize() / 3);
+    m_list->setIconSize(wordstore::frameSize() / 3);
     m_list->setSortingEnabled(false);
     layout->addWidget(m_list, 1);
 
@@ -201,7 +201,7 @@ void EditorWindow::reload()
     const QList<qint64> chosen = selectedSchoolIds();
     QStringList problems;
     QString error;
-    QList<wordsdb::Word> package;
+    QList<wordstore::Word> package;
     if (m_showPackage->isChecked()) {
         package = m_store.packageWords(&error);
         if (!error.isEmpty())
@@ -222,7 +222,7 @@ void EditorWindow::reload()
     m_status->setText(problems.isEmpty()
                           ? (school.isEmpty() ? QStringLiteral("La escuela todavía no tiene palabras propias.")
                                               : QStringLiteral("La escuela tiene %1.")
-                                                    .arg(wordtool::wordCount(school.size(), QStringLiteral("propia"))))
+                                                    .arg(wordstore::wordCount(school.size(), QStringLiteral("propia"))))
                           : problems.join(QLatin1Char('\n')));
     m_status->setAccessibleDescription(m_status->text());
     applyFilter();
@@ -360,7 +360,7 @@ void EditorWindow::showStatus(const QString &text)
 
 QString EditorWindow::exportPackTo(const QString &packPath)
 {
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     for (const int row : selectedRows())
         words << m_words->word(row);
     if (words.isEmpty())
@@ -368,7 +368,7 @@ QString EditorWindow::exportPackTo(const QString &packPath)
     const QString error = wordstore::exportPack(
         words, [this](const QString &programPath) { return m_store.localFile(programPath); }, packPath);
     showStatus(error.isEmpty()
-                   ? QStringLiteral("Se exportaron %1 a «%2».").arg(wordtool::wordCount(words.size()), packPath)
+                   ? QStringLiteral("Se exportaron %1 a «%2».").arg(wordstore::wordCount(words.size()), packPath)
                    : QStringLiteral("No se exportó el paquete: %1").arg(error));
     return error;
 }
@@ -386,18 +386,18 @@ QString EditorWindow::importPackFrom(const QString &packPath, bool *ok)
         text = QStringLiteral("No se importó el paquete: %1").arg(unpacked.error);
     } else {
         // Words without a sound get the synthetic voice, when this computer can make it.
-        const QString script = wordtool::findVoiceScript(QCoreApplication::applicationDirPath());
-        wordtool::SpeakFunction speak;
-        if (wordtool::voiceMissing(script).isEmpty())
+        const QString script = wordstore::findVoiceScript(QCoreApplication::applicationDirPath());
+        wordstore::SpeakFunction speak;
+        if (wordstore::voiceMissing(script).isEmpty())
             speak = [script](const QString &word, const QString &wav) {
-                return wordtool::speakWord(script, word, wav);
+                return wordstore::speakWord(script, word, wav);
             };
         const QString packName = QFileInfo(packPath).fileName();
-        const wordtool::ImportResult result =
+        const wordstore::ImportResult result =
             m_store.importCsv(unpacked.csvPath, speak, true, QStringLiteral("paquete %1").arg(packName));
         QStringList lines;
         if (result.ok()) {
-            const QString counts = wordtool::importCounts(result.added, result.updated, result.unchanged);
+            const QString counts = wordstore::importCounts(result.added, result.updated, result.unchanged);
             lines << QStringLiteral("Paquete %1: %2.").arg(packName, counts);
             if (ok)
                 *ok = true;

@@ -23,7 +23,7 @@ constexpr QColor kNoPictureLines(150, 150, 150);
 
 QSize thumbnailSize()
 {
-    return wordpicture::frameSize() / 3;
+    return wordstore::frameSize() / 3;
 }
 
 // The thumbnail of a picture file, in the frame's shape as the game shows it.
@@ -124,7 +124,7 @@ private:
 
 QString categoryText(const QString &key)
 {
-    const QString title = wordsdb::categoryTitle(key);
+    const QString title = wordstore::categoryTitle(key);
     return title.isEmpty() ? QStringLiteral("%1 (sin botón)").arg(key) : QStringLiteral("%1 (%2)").arg(key, title);
 }
 
@@ -135,12 +135,12 @@ SchoolWordsModel::SchoolWordsModel(std::function<QString(const QString &)> local
 
 SchoolWordsModel::~SchoolWordsModel() = default;
 
-void SchoolWordsModel::setWords(const QList<wordsdb::Word> &package, const QList<wordstore::SchoolWord> &school)
+void SchoolWordsModel::setWords(const QList<wordstore::Word> &package, const QList<wordstore::SchoolWord> &school)
 {
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(package.size() + school.size());
-    for (const wordsdb::Word &w : package)
+    for (const wordstore::Word &w : package)
         m_rows.append({0, w, m_localFile(w.dibujo)});
     for (const wordstore::SchoolWord &s : school)
         m_rows.append({s.id, s.word, m_localFile(s.word.dibujo)});
@@ -149,9 +149,9 @@ void SchoolWordsModel::setWords(const QList<wordsdb::Word> &package, const QList
     endResetModel();
 }
 
-wordsdb::Word SchoolWordsModel::word(int row) const
+wordstore::Word SchoolWordsModel::word(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].word : wordsdb::Word{};
+    return row >= 0 && row < m_rows.size() ? m_rows[row].word : wordstore::Word{};
 }
 
 qint64 SchoolWordsModel::id(int row) const

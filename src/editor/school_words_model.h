@@ -30,10 +30,10 @@ public:
     ~SchoolWordsModel() override;
 
     // Shows these words: the package's first, then the school's.
-    void setWords(const QList<wordsdb::Word> &package, const QList<wordstore::SchoolWord> &school);
+    void setWords(const QList<wordstore::Word> &package, const QList<wordstore::SchoolWord> &school);
 
     // The word of a row, as the store keeps it, and its school id (0: the package's).
-    wordsdb::Word word(int row) const;
+    wordstore::Word word(int row) const;
     qint64 id(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -47,7 +47,7 @@ public:
 private:
     struct Row {
         qint64 id = 0; // 0: a package word
-        wordsdb::Word word;
+        wordstore::Word word;
         QString picture; // the picture's file on this computer
     };
     std::function<QString(const QString &)> m_localFile;

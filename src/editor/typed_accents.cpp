@@ -28,7 +28,7 @@ QString composeTypedAccents(const QString &text, int *cursor)
         if (!accent.isNull() && i + 1 < text.size()) {
             const QString letter = (QString(text.at(i + 1)) + accent).normalized(QString::NormalizationForm_C);
             // A letter of the game's keys: one character that the keys spell.
-            if (letter.size() == 1 && wordsdb::spellingProblem(letter).isEmpty()) {
+            if (letter.size() == 1 && wordstore::spellingProblem(letter).isEmpty()) {
                 out += letter;
                 if (cursor && *cursor > i)
                     --moved;

@@ -77,8 +77,8 @@ WordForm::WordForm(wordstore::SchoolStore &store, const wordstore::SchoolWord *w
     addField(form, "nomEsp", QStringLiteral("Palabra en castellano"), m_nomEsp, &m_nomEspProblem);
 
     m_categoria = new QComboBox;
-    for (const QString &key : wordsdb::categoryKeys()) {
-        const QString title = wordsdb::categoryTitle(key);
+    for (const QString &key : wordstore::categoryKeys()) {
+        const QString title = wordstore::categoryTitle(key);
         m_categoria->addItem(title.isEmpty() ? QStringLiteral("%1 (sin botón en el menú)").arg(key)
                                              : QStringLiteral("%1 (%2)").arg(key, title),
                              key);
@@ -88,7 +88,7 @@ WordForm::WordForm(wordstore::SchoolStore &store, const wordstore::SchoolWord *w
     // The picture, as the game's frame shows it.
     m_picture = new QLabel;
     name(m_picture, "picturePreview", QStringLiteral("Dibujo"));
-    m_picture->setFixedSize(wordpicture::frameSize());
+    m_picture->setFixedSize(wordstore::frameSize());
     m_picture->setFrameShape(QFrame::Box);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setText(QStringLiteral("Sin dibujo"));
@@ -121,7 +121,7 @@ WordForm::WordForm(wordstore::SchoolStore &store, const wordstore::SchoolWord *w
     name(chooseSound, "chooseSound", QStringLiteral("Elegir archivo de sonido"));
     m_voice = new QPushButton(QStringLiteral("Voz sintética"));
     name(m_voice, "syntheticVoice", QStringLiteral("Voz sintética"));
-    const QString missing = wordtool::voiceMissing(wordtool::findVoiceScript(QCoreApplication::applicationDirPath()));
+    const QString missing = wordstore::voiceMissing(wordstore::findVoiceScript(QCoreApplication::applicationDirPath()));
     if (!missing.isEmpty()) {
         m_voice->setEnabled(false);
         m_voice->setToolTip(missing);
@@ -266,7 +266,7 @@ void WordForm::showChips()
         delete item->widget();
         delete item;
     }
-    const QList<KeyChip> chips = splitIntoKeys(wordtool::keyboardWord(m_nomAy->text()));
+    const QList<KeyChip> chips = splitIntoKeys(wordstore::keyboardWord(m_nomAy->text()));
     QStringList spoken;
     for (qsizetype i = 0; i < chips.size(); ++i) {
         const KeyChip &chip = chips[i];
@@ -289,7 +289,7 @@ void WordForm::showChips()
 
 void WordForm::showPicture(const QString &file)
 {
-    const wordpicture::Fitted fitted = wordpicture::fit(file);
+    const wordstore::Fitted fitted = wordstore::fit(file);
     QImage image;
     if (fitted.error.isEmpty())
         image.loadFromData(fitted.bytes);
@@ -301,7 +301,7 @@ void WordForm::showPicture(const QString &file)
     // The game stretches the stored picture to its frame; it has the frame's
     // shape already, so nothing is distorted.
     m_picture->setPixmap(
-        QPixmap::fromImage(image.scaled(wordpicture::frameSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(image.scaled(wordstore::frameSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void WordForm::setCategory(const QString &key)
@@ -373,14 +373,14 @@ void WordForm::chooseSound()
 
 void WordForm::makeVoice()
 {
-    const QString word = wordtool::keyboardWord(m_nomAy->text());
+    const QString word = wordstore::keyboardWord(m_nomAy->text());
     if (word.isEmpty() || !m_scratch.isValid()) {
         showProblem(m_soundProblem, QStringLiteral("escriba primero la palabra aymara"));
         return;
     }
     const QString file = m_scratch.filePath(QStringLiteral("voz-%1.wav").arg(++m_scratchCount));
     const QString error =
-        wordtool::speakWord(wordtool::findVoiceScript(QCoreApplication::applicationDirPath()), word, file);
+        wordstore::speakWord(wordstore::findVoiceScript(QCoreApplication::applicationDirPath()), word, file);
     if (!error.isEmpty()) {
         showProblem(m_soundProblem, error);
         return;
@@ -395,7 +395,7 @@ QString WordForm::listenFile()
     if (!m_scratch.isValid())
         return {};
     const QString converted = m_scratch.filePath(QStringLiteral("escuchar-%1.wav").arg(++m_scratchCount));
-    if (const QString problem = wordsound::convertToFile(m_soundFile, converted); !problem.isEmpty()) {
+    if (const QString problem = wordstore::convertToFile(m_soundFile, converted); !problem.isEmpty()) {
         QFile::remove(converted);
         showProblem(m_soundProblem, QStringLiteral("el sonido «%1» %2").arg(m_soundFile, problem));
         return {};
@@ -425,7 +425,7 @@ QString WordForm::wordFile(const QString &savedPath, QString (*standard)(const Q
     // for under the word's standard name (the package may have one).
     if (m_shown)
         return m_store.localFile(savedPath);
-    const QString word = wordtool::keyboardWord(m_nomAy->text());
+    const QString word = wordstore::keyboardWord(m_nomAy->text());
     return word.isEmpty() ? QString() : m_store.localFile(standard(word));
 }
 
@@ -434,14 +434,14 @@ void WordForm::saveAsked()
     // A word with no sound at all gets the synthetic voice, unless the
     // teacher chose, recorded or made another: the child always hears it.
     const bool hasSound = !m_soundFile.isEmpty() ||
-                          QFileInfo(wordFile(m_shown ? m_shown->sonido : QString(), wordsdb::standardSound)).isFile();
+                          QFileInfo(wordFile(m_shown ? m_shown->sonido : QString(), wordstore::standardSound)).isFile();
     if (!hasSound && m_voice->isEnabled())
         makeVoice();
     const bool hasPicture =
         !m_pictureFile.isEmpty() ||
-        QFileInfo(wordFile(m_shown ? m_shown->dibujo : QString(), wordsdb::standardPicture)).isFile();
+        QFileInfo(wordFile(m_shown ? m_shown->dibujo : QString(), wordstore::standardPicture)).isFile();
     if (!hasPicture) {
-        const QString word = wordtool::keyboardWord(m_nomAy->text());
+        const QString word = wordstore::keyboardWord(m_nomAy->text());
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Palabra sin dibujo"),
                         QStringLiteral("«%1» no tiene dibujo: en el juego los niños verán un cuadro vacío en su "
                                        "lugar.\n¿Guardarla sin dibujo?")
@@ -498,9 +498,9 @@ bool WordForm::askOverConflict(wordstore::SaveConflict conflict)
             if (s.id == m_id)
                 now = QStringLiteral("«%1» (%2, %3)")
                           .arg(s.word.nomAy, s.word.nomEsp,
-                               wordsdb::categoryTitle(s.word.categoria).isEmpty()
+                               wordstore::categoryTitle(s.word.categoria).isEmpty()
                                    ? s.word.categoria
-                                   : wordsdb::categoryTitle(s.word.categoria));
+                                   : wordstore::categoryTitle(s.word.categoria));
         text = QStringLiteral("Mientras este formulario estaba abierto, otra ventana u otro programa cambió «%1»; "
                               "ahora es %2.\n¿Guardar sus cambios en lugar de esos?")
                    .arg(mine, now);

@@ -72,7 +72,7 @@ private:
 
     wordstore::SchoolStore &m_store;
     qint64 m_id = 0;
-    std::optional<wordsdb::Word> m_shown; // the word as it was when the form opened
+    std::optional<wordstore::Word> m_shown; // the word as it was when the form opened
     QString m_pictureFile, m_soundFile;
     QString m_currentSound; // the saved word's sound, when editing
     wordstore::DraftProblems m_problems;

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace korivanta::diskfiles {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool syncPath(const QString &path, bool folder)
     return ok;
 }
 
-} // namespace korivanta::diskfiles
+} // namespace korivanta::wordstore

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace korivanta::diskfiles {
+namespace korivanta::wordstore {
 
 // The atomic writes and the safe reaching of the school's folder are the
 // files library's (files/atomic_write.h, files/folder_below.h); the store's
@@ -52,4 +52,4 @@ QString untrustedEntry(const QString &top);
 // Flushes a file or folder to the disk (a folder: the names it holds).
 bool syncPath(const QString &path, bool folder);
 
-} // namespace korivanta::diskfiles
+} // namespace korivanta::wordstore

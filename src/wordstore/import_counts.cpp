@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 QString importCounts(qsizetype added, qsizetype updated, qsizetype unchanged)
 {
@@ -36,4 +36,4 @@ QString wordCount(qsizetype n, const QString &adjective)
     return text;
 }
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 // "se agregaron 2 palabras, se actualizaron 1 y 3 quedaron como estaban"
 // (singular where one, counts of zero left out, "palabra(s)" on the first
@@ -16,4 +16,4 @@ QString importCounts(qsizetype added, qsizetype updated, qsizetype unchanged);
 // "3 palabras propias").
 QString wordCount(qsizetype n, const QString &adjective = {});
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

@@ -21,9 +21,9 @@ PendingFiles::~PendingFiles()
     if (m_keep)
         return;
     for (auto f = m_files.crbegin(); f != m_files.crend(); ++f)
-        diskfiles::removeFile(f->placed ? f->final : f->temporary, m_top);
+        wordstore::removeFile(f->placed ? f->final : f->temporary, m_top);
     for (auto d = m_folders.crbegin(); d != m_folders.crend(); ++d)
-        diskfiles::removeEmptyFolder(*d, m_top);
+        wordstore::removeEmptyFolder(*d, m_top);
 }
 
 QString PendingFiles::makeFolder(const QString &folder)
@@ -35,7 +35,7 @@ QString PendingFiles::makeFolder(const QString &folder)
             break;
     }
     for (const QString &d : std::as_const(missing)) {
-        const QString error = diskfiles::makeFolder(d, m_groupWritable, m_top);
+        const QString error = wordstore::makeFolder(d, m_groupWritable, m_top);
         if (!error.isEmpty())
             return QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(d, error);
         m_folders.append(d);
@@ -50,7 +50,7 @@ QString PendingFiles::write(const QString &file, const QByteArray &bytes)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kTemporaryMark +
                                   QString::number(QRandomGenerator::global()->generate() % 1000000);
-        error = diskfiles::writeNewFile(temporary, bytes, m_groupWritable, m_top);
+        error = wordstore::writeNewFile(temporary, bytes, m_groupWritable, m_top);
         if (error.isEmpty()) {
             m_files.append({temporary, file});
             return {};
@@ -67,7 +67,7 @@ QString PendingFiles::putInPlace()
     for (File &f : m_files) {
         if (f.placed)
             continue;
-        const QString error = diskfiles::renameNew(f.temporary, f.final, m_top);
+        const QString error = wordstore::renameNew(f.temporary, f.final, m_top);
         if (!error.isEmpty())
             return QStringLiteral("no se puede escribir «%1»: %2").arg(f.final, error);
         f.placed = true;

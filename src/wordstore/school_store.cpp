@@ -48,7 +48,7 @@ QString packageProblem(const QString &packageDb)
 {
     if (!QFileInfo(packageDb).isFile())
         return QStringLiteral("no existe la base de datos de palabras del paquete «%1»").arg(packageDb);
-    if (const QString damage = wordsdb::integrityProblem(packageDb); !damage.isEmpty())
+    if (const QString damage = wordstore::integrityProblem(packageDb); !damage.isEmpty())
         return QStringLiteral("la base de datos de palabras del paquete «%1» está dañada (%2)").arg(packageDb, damage);
     return {};
 }
@@ -74,10 +74,10 @@ public:
         if (wait)
             wait(-1);
         switch (result) {
-        case ProcessLock::Result::Taken: return diskfiles::untrustedEntry(schoolDir);
+        case ProcessLock::Result::Taken: return wordstore::untrustedEntry(schoolDir);
         case ProcessLock::Result::Busy:
             return QStringLiteral("otro programa está cambiando las palabras de la escuela; inténtelo más tarde");
-        case ProcessLock::Result::NotAFile: return diskfiles::untrustedText(lockPath(schoolDir));
+        case ProcessLock::Result::NotAFile: return wordstore::untrustedText(lockPath(schoolDir));
         case ProcessLock::Result::NoPermission: break;
         }
         return noPermission(schoolDir);
@@ -101,9 +101,9 @@ QList<SchoolWord> SchoolStore::schoolWords(QString *error) const
     why.clear();
     if (!QFileInfo::exists(m_paths.schoolDatabase()))
         return {};
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     QList<qint64> ids;
-    if (!wordsdb::readWords(m_paths.schoolDatabase(), &words, &why, &ids))
+    if (!wordstore::readWords(m_paths.schoolDatabase(), &words, &why, &ids))
         return {};
     QList<SchoolWord> school;
     for (qsizetype i = 0; i < words.size(); ++i)
@@ -111,13 +111,13 @@ QList<SchoolWord> SchoolStore::schoolWords(QString *error) const
     return school;
 }
 
-QList<wordsdb::Word> SchoolStore::packageWords(QString *error) const
+QList<wordstore::Word> SchoolStore::packageWords(QString *error) const
 {
     QString ignored;
     QString &why = error ? *error : ignored;
     why.clear();
-    QList<wordsdb::Word> words;
-    if (!wordsdb::readWords(m_paths.packageDatabase(), &words, &why))
+    QList<wordstore::Word> words;
+    if (!wordstore::readWords(m_paths.packageDatabase(), &words, &why))
         return {};
     return words;
 }
@@ -125,21 +125,21 @@ QList<wordsdb::Word> SchoolStore::packageWords(QString *error) const
 DraftProblems SchoolStore::check(const WordDraft &draft) const
 {
     DraftProblems problems;
-    const QString nomAy = wordtool::keyboardWord(draft.nomAy);
+    const QString nomAy = wordstore::keyboardWord(draft.nomAy);
     const QString nomEsp = draft.nomEsp.trimmed().normalized(QString::NormalizationForm_C);
     const QString categoria = draft.categoria.trimmed();
     if (nomAy.isEmpty())
         problems.nomAy = QStringLiteral("falta la palabra aymara");
-    else if (const QString spelling = wordsdb::spellingProblem(nomAy); !spelling.isEmpty())
+    else if (const QString spelling = wordstore::spellingProblem(nomAy); !spelling.isEmpty())
         problems.nomAy = QStringLiteral("la palabra «%1» no se puede escribir con el teclado: %2").arg(nomAy, spelling);
     if (nomEsp.isEmpty())
         problems.nomEsp = QStringLiteral("falta la palabra en castellano");
-    else if (const QString control = wordsdb::controlCharacterProblem(nomEsp); !control.isEmpty())
+    else if (const QString control = wordstore::controlCharacterProblem(nomEsp); !control.isEmpty())
         problems.nomEsp = control;
-    if (!wordsdb::categoryKeys().contains(categoria))
+    if (!wordstore::categoryKeys().contains(categoria))
         problems.categoria = QStringLiteral("la categoría «%1» no es una de estas: %2")
-                                 .arg(categoria, wordsdb::categoryKeys().join(QStringLiteral(", ")));
-    else if (wordsdb::categoryTitle(categoria).isEmpty())
+                                 .arg(categoria, wordstore::categoryKeys().join(QStringLiteral(", ")));
+    else if (wordstore::categoryTitle(categoria).isEmpty())
         problems.warnings << QStringLiteral("la categoría «%1» no tiene botón en el menú: la palabra solo aparecerá en "
                                             "el juego cuando no se elija ninguna categoría")
                                  .arg(categoria);
@@ -147,10 +147,10 @@ DraftProblems SchoolStore::check(const WordDraft &draft) const
     if (problems.nomAy.isEmpty() && problems.categoria.isEmpty()) {
         QString error;
         const QString key = rules::pairKey(nomAy, categoria);
-        const QList<wordsdb::Word> package = packageWords(&error);
+        const QList<wordstore::Word> package = packageWords(&error);
         if (!error.isEmpty())
             problems.warnings << error;
-        for (const wordsdb::Word &w : package)
+        for (const wordstore::Word &w : package)
             if (rules::pairKey(w.nomAy, w.categoria) == key)
                 problems.nomAy = QStringLiteral("la palabra «%1» ya está entre las palabras del juego, en la categoría "
                                                 "«%2»")
@@ -166,8 +166,8 @@ DraftProblems SchoolStore::check(const WordDraft &draft) const
     }
     const QString name = nomAy.isEmpty() ? draft.nomAy : nomAy;
     if (!draft.pictureFile.isEmpty()) {
-        wordpicture::Fitted fitted;
-        problems.picture = wordtool::pictureProblem(draft.pictureFile, name, &fitted);
+        wordstore::Fitted fitted;
+        problems.picture = wordstore::pictureProblem(draft.pictureFile, name, &fitted);
     }
     if (!draft.soundFile.isEmpty())
         problems.sound = soundProblem(draft.soundFile, name);
@@ -183,7 +183,7 @@ QString SchoolStore::soundProblem(const QString &file, const QString &nomAy) con
     if (!(m_lastSoundCheck.file == key.file && m_lastSoundCheck.nomAy == key.nomAy &&
           m_lastSoundCheck.size == key.size && m_lastSoundCheck.modified == key.modified)) {
         m_lastSoundCheck = key;
-        m_lastSoundCheck.problem = wordtool::soundProblem(file, nomAy);
+        m_lastSoundCheck.problem = wordstore::soundProblem(file, nomAy);
     }
     return m_lastSoundCheck.problem;
 }
@@ -214,11 +214,11 @@ QString SchoolStore::save(const WordDraft &draft, qint64 *id, SaveConflict *conf
     const QList<SchoolWord> school = schoolWords(&error);
     if (!error.isEmpty())
         return error;
-    wordsdb::Word word{wordtool::keyboardWord(draft.nomAy),
-                       draft.nomEsp.trimmed().normalized(QString::NormalizationForm_C), draft.categoria.trimmed(),
-                       wordsdb::standardPicture(wordtool::keyboardWord(draft.nomAy)),
-                       wordsdb::standardSound(wordtool::keyboardWord(draft.nomAy))};
-    wordsdb::Word before;
+    wordstore::Word word{wordstore::keyboardWord(draft.nomAy),
+                         draft.nomEsp.trimmed().normalized(QString::NormalizationForm_C), draft.categoria.trimmed(),
+                         wordstore::standardPicture(wordstore::keyboardWord(draft.nomAy)),
+                         wordstore::standardSound(wordstore::keyboardWord(draft.nomAy))};
+    wordstore::Word before;
     if (draft.id != 0) {
         const auto it =
             std::find_if(school.cbegin(), school.cend(), [&](const SchoolWord &s) { return s.id == draft.id; });
@@ -244,32 +244,36 @@ QString SchoolStore::save(const WordDraft &draft, qint64 *id, SaveConflict *conf
     const QString packageRoot = mediaRoot(m_paths.packageDriveC);
     const auto place = [&](const QString &programFolder, const QString &suffix, const QByteArray &bytes,
                            const QByteArray &sharpBytes, QString *programPath) -> QString {
-        for (int n = 1;; ++n) {
-            const QString candidate = programFolder + word.nomAy + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) +
-                                      QLatin1Char('.') + suffix;
-            const QString local = wordtool::localMediaPath(schoolRoot, candidate);
-            const QString lower = wordtool::localMediaPath(packageRoot, candidate);
+        QString refused;
+        const QString name = wordstore::ownMediaName(programFolder, word.nomAy, suffix, [&](const QString &candidate) {
+            const QString local = wordstore::localMediaPath(schoolRoot, candidate);
+            const QString lower = wordstore::localMediaPath(packageRoot, candidate);
             // A folder the media paths refuse (one that leads elsewhere) is
             // never taken as an empty path.
-            if (schoolRoot.isEmpty() || local.isEmpty())
-                return QStringLiteral("la carpeta de «%1» en las palabras de la escuela no se puede usar: es un enlace "
-                                      "o no es una carpeta")
-                    .arg(candidate);
-            if (existsHere(local) || existsHere(lower) || existsHere(sharpName(local)) || existsHere(sharpName(lower)))
-                continue;
-            QString writeError = written.makeFolder(QFileInfo(local).absolutePath());
-            if (writeError.isEmpty())
-                writeError = written.write(local, bytes);
-            if (writeError.isEmpty() && !sharpBytes.isEmpty())
-                writeError = written.write(sharpName(local), sharpBytes);
-            if (!writeError.isEmpty())
-                return writeError;
-            *programPath = candidate;
-            return {};
-        }
+            if (schoolRoot.isEmpty() || local.isEmpty()) {
+                refused = QStringLiteral("la carpeta de «%1» en las palabras de la escuela no se puede usar: es un "
+                                         "enlace o no es una carpeta")
+                              .arg(candidate);
+                return true;
+            }
+            return !existsHere(local) && !existsHere(lower) && !existsHere(sharpName(local)) &&
+                   !existsHere(sharpName(lower));
+        });
+        if (!refused.isEmpty())
+            return refused;
+        const QString local = wordstore::localMediaPath(schoolRoot, name);
+        QString writeError = written.makeFolder(QFileInfo(local).absolutePath());
+        if (writeError.isEmpty())
+            writeError = written.write(local, bytes);
+        if (writeError.isEmpty() && !sharpBytes.isEmpty())
+            writeError = written.write(sharpName(local), sharpBytes);
+        if (!writeError.isEmpty())
+            return writeError;
+        *programPath = name;
+        return {};
     };
     if (!draft.pictureFile.isEmpty()) {
-        const wordpicture::Fitted fitted = wordpicture::fit(draft.pictureFile);
+        const wordstore::Fitted fitted = wordstore::fit(draft.pictureFile);
         if (!fitted.error.isEmpty())
             return fitted.error;
         error = place(kSchoolPictures, fitted.suffix, fitted.bytes, fitted.sharpBytes, &word.dibujo);
@@ -278,7 +282,7 @@ QString SchoolStore::save(const WordDraft &draft, qint64 *id, SaveConflict *conf
     }
     if (!draft.soundFile.isEmpty()) {
         // What is stored is the sound as the game plays it.
-        const wordsound::Converted sound = wordsound::convert(draft.soundFile, true);
+        const wordstore::Converted sound = wordstore::convert(draft.soundFile, true);
         if (!sound.problem.isEmpty())
             return QStringLiteral("el sonido «%1» %2").arg(draft.soundFile, sound.problem);
         error = place(kSchoolSounds, QStringLiteral("wav"), sound.wav, {}, &word.sonido);
@@ -290,8 +294,8 @@ QString SchoolStore::save(const WordDraft &draft, qint64 *id, SaveConflict *conf
     if (error = written.putInPlace(); !error.isEmpty())
         return error;
     qint64 savedId = draft.id;
-    error = wordsdb::replaceDatabase(
-        m_paths.schoolDatabase(), wordtool::temporaryPrefix(m_paths.schoolDatabase()),
+    error = wordstore::replaceDatabase(
+        m_paths.schoolDatabase(), wordstore::temporaryPrefix(m_paths.schoolDatabase()),
         [&](QSqlDatabase &db, QString *why) {
             QSqlQuery q(db);
             if (draft.id == 0) {
@@ -341,9 +345,9 @@ QString SchoolStore::remove(qint64 id)
     const auto it = std::find_if(school.cbegin(), school.cend(), [&](const SchoolWord &s) { return s.id == id; });
     if (it == school.cend())
         return QStringLiteral("la palabra ya no está entre las palabras de la escuela");
-    const wordsdb::Word gone = it->word;
-    error = wordsdb::replaceDatabase(
-        m_paths.schoolDatabase(), wordtool::temporaryPrefix(m_paths.schoolDatabase()),
+    const wordstore::Word gone = it->word;
+    error = wordstore::replaceDatabase(
+        m_paths.schoolDatabase(), wordstore::temporaryPrefix(m_paths.schoolDatabase()),
         [&](QSqlDatabase &db, QString *why) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("DELETE FROM nominal WHERE rowid = ?"));
@@ -360,10 +364,10 @@ QString SchoolStore::remove(qint64 id)
     return composeLocked();
 }
 
-wordtool::ImportResult SchoolStore::importCsv(const QString &csvPath, const wordtool::SpeakFunction &speak,
-                                              bool fromPack, const QString &listName, bool adviseVoiceOption)
+wordstore::ImportResult SchoolStore::importCsv(const QString &csvPath, const wordstore::SpeakFunction &speak,
+                                               bool fromPack, const QString &listName, bool adviseVoiceOption)
 {
-    wordtool::ImportResult result;
+    wordstore::ImportResult result;
     QString error = prepareFolder();
     StoreLock lock(m_paths.schoolDir);
     if (error.isEmpty())
@@ -376,7 +380,7 @@ wordtool::ImportResult SchoolStore::importCsv(const QString &csvPath, const word
         result.errors << error;
         return result;
     }
-    wordtool::ImportRequest request;
+    wordstore::ImportRequest request;
     request.csvPath = csvPath;
     request.databasePath = m_paths.schoolDatabase();
     request.mediaRoot = mediaRoot(m_paths.schoolDriveC());
@@ -390,7 +394,7 @@ wordtool::ImportResult SchoolStore::importCsv(const QString &csvPath, const word
     request.filesInsideList = fromPack;
     request.listName = listName;
     request.adviseVoiceOption = adviseVoiceOption;
-    result = wordtool::importWords(request);
+    result = wordstore::importWords(request);
     if (!result.ok())
         return result;
     // The files that updated words stopped naming, once the change is in.
@@ -428,11 +432,11 @@ QString SchoolStore::composeLocked()
     // missing or damaged package database leaves the composed one as it is.
     if (error = packageProblem(m_paths.packageDatabase()); !error.isEmpty())
         return error;
-    QList<wordsdb::Word> words = packageWords(&error);
+    QList<wordstore::Word> words = packageWords(&error);
     if (!error.isEmpty())
         return error;
     QSet<QString> inPackage;
-    for (const wordsdb::Word &w : words)
+    for (const wordstore::Word &w : words)
         inPackage.insert(rules::pairKey(w.nomAy, w.categoria));
     for (const SchoolWord &s : school)
         if (!inPackage.contains(rules::pairKey(s.word.nomAy, s.word.categoria)))
@@ -441,16 +445,16 @@ QString SchoolStore::composeLocked()
     const QString folder = QFileInfo(composed).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         if (!QFileInfo(m_paths.schoolDriveC()).isDir())
-            error = diskfiles::makeFolder(m_paths.schoolDriveC(), true, m_paths.schoolDir);
+            error = wordstore::makeFolder(m_paths.schoolDriveC(), true, m_paths.schoolDir);
         if (error.isEmpty())
-            error = diskfiles::makeFolder(folder, true, m_paths.schoolDir);
+            error = wordstore::makeFolder(folder, true, m_paths.schoolDir);
         if (!error.isEmpty())
             return QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(folder, error);
     }
     const QString prefix = QStringLiteral(".diccionario.mdb.componiendo-");
     // Copies that a killed run left behind.
-    diskfiles::removeFilesStartingWith(folder, prefix, m_paths.schoolDir);
-    return wordsdb::writeDatabase(composed, prefix, words, 0664, m_paths.schoolDir);
+    wordstore::removeFilesStartingWith(folder, prefix, m_paths.schoolDir);
+    return wordstore::writeDatabase(composed, prefix, words, 0664, m_paths.schoolDir);
 }
 
 QString SchoolStore::prepareFolder()
@@ -460,7 +464,7 @@ QString SchoolStore::prepareFolder()
         const QString parent = QFileInfo(dir).absolutePath();
         if (!QDir().mkpath(parent))
             return QStringLiteral("no se puede crear la carpeta «%1»").arg(parent);
-        if (const QString error = diskfiles::makeFolder(dir, true); !error.isEmpty() && !QFileInfo(dir).isDir())
+        if (const QString error = wordstore::makeFolder(dir, true); !error.isEmpty() && !QFileInfo(dir).isDir())
             return QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(dir, error);
     }
     if (!QFileInfo(dir).isWritable())
@@ -472,8 +476,8 @@ QString SchoolStore::prepareDatabase()
 {
     if (QFileInfo::exists(m_paths.schoolDatabase()))
         return {};
-    const QString error = wordsdb::writeDatabase(
-        m_paths.schoolDatabase(), wordtool::temporaryPrefix(m_paths.schoolDatabase()), {}, 0664, m_paths.schoolDir);
+    const QString error = wordstore::writeDatabase(
+        m_paths.schoolDatabase(), wordstore::temporaryPrefix(m_paths.schoolDatabase()), {}, 0664, m_paths.schoolDir);
     return error.isEmpty() || QFileInfo::exists(m_paths.schoolDatabase()) ? QString() : error;
 }
 
@@ -489,12 +493,12 @@ void SchoolStore::removeLeftovers()
 {
     // The lock file of an import killed while it held it: let go of already
     // (the kernel saw to that), taken and removed as any holder removes it.
-    const QString importLock = wordtool::importLockPath(m_paths.schoolDatabase());
+    const QString importLock = wordstore::importLockPath(m_paths.schoolDatabase());
     ProcessLock stale(importLock, true);
     if (QFileInfo::exists(importLock) && stale.tryLock(0) == ProcessLock::Result::Taken)
         stale.unlock();
     // Copies of the school's database that a killed change left beside it.
-    diskfiles::removeFilesStartingWith(m_paths.schoolDir, wordtool::temporaryPrefix(m_paths.schoolDatabase()),
+    wordstore::removeFilesStartingWith(m_paths.schoolDir, wordstore::temporaryPrefix(m_paths.schoolDatabase()),
                                        m_paths.schoolDir);
 
     // Only with the school's words in hand can a file be known as unused.
@@ -508,7 +512,7 @@ void SchoolStore::removeLeftovers()
         for (const QString &p : {s.word.dibujo, s.word.sonido}) {
             if (!p.startsWith(kSchoolMediaPrefix, Qt::CaseInsensitive))
                 continue;
-            const QString local = wordtool::localMediaPath(schoolRoot, p);
+            const QString local = wordstore::localMediaPath(schoolRoot, p);
             if (!local.isEmpty())
                 used << QDir::cleanPath(local) << QDir::cleanPath(sharpName(local));
         }
@@ -516,14 +520,14 @@ void SchoolStore::removeLeftovers()
     // The folders of the school's own pictures and sounds hold only what
     // its words name.
     for (const QString &folder : {kSchoolPictures, kSchoolSounds}) {
-        const QString local = wordtool::localMediaPath(schoolRoot, folder.chopped(1));
+        const QString local = wordstore::localMediaPath(schoolRoot, folder.chopped(1));
         if (local.isEmpty() || !QFileInfo(local).isDir())
             continue;
         QDirIterator media(local, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (media.hasNext()) {
             const QString file = QDir::cleanPath(media.next());
             if (!used.contains(file))
-                diskfiles::removeFile(file, m_paths.schoolDir);
+                wordstore::removeFile(file, m_paths.schoolDir);
         }
     }
 }
@@ -543,11 +547,11 @@ void SchoolStore::removeUnusedMedia(const QStringList &programPaths)
         // package's drive may hold.
         if (!p.startsWith(kSchoolMediaPrefix, Qt::CaseInsensitive) || used.contains(p.toCaseFolded()))
             continue;
-        const QString local = wordtool::localMediaPath(schoolRoot, p);
+        const QString local = wordstore::localMediaPath(schoolRoot, p);
         if (local.isEmpty())
             continue;
-        diskfiles::removeFile(local, m_paths.schoolDir);
-        diskfiles::removeFile(sharpName(local), m_paths.schoolDir);
+        wordstore::removeFile(local, m_paths.schoolDir);
+        wordstore::removeFile(sharpName(local), m_paths.schoolDir);
     }
 }
 

@@ -65,7 +65,7 @@ struct StorePaths {
 // One of the school's words: its row id in the school's database and its row.
 struct SchoolWord {
     qint64 id = 0;
-    wordsdb::Word word; // picture and sound as program paths ("c:\Trab_zumel\dibujos\x.png")
+    wordstore::Word word; // picture and sound as program paths ("c:\Trab_zumel\dibujos\x.png")
     bool operator==(const SchoolWord &) const = default;
 };
 
@@ -83,7 +83,7 @@ struct WordDraft {
     // The word as the teacher saw it when the form opened. When given, a save
     // that finds the stored word different or gone (another window or program
     // changed or deleted it since) changes nothing and says so.
-    std::optional<wordsdb::Word> shown = std::nullopt;
+    std::optional<wordstore::Word> shown = std::nullopt;
 };
 
 // Why a save found the word changed under it.
@@ -117,7 +117,7 @@ public:
     // The school's words in the order the game shows them (empty when the
     // school has none yet); the package's words, read only.
     QList<SchoolWord> schoolWords(QString *error) const;
-    QList<wordsdb::Word> packageWords(QString *error) const;
+    QList<wordstore::Word> packageWords(QString *error) const;
 
     // The checks an import makes, for one draft: the word can be spelled with
     // the keys, the category is one of the nine, the Spanish word is given,
@@ -139,7 +139,7 @@ public:
     // are removed. The package's words are left as they are.
     // `fromPack`: the list is an unpacked word pack's, which may only name
     // the pack's own files. `listName`, `adviseVoiceOption`: as ImportRequest's.
-    wordtool::ImportResult importCsv(const QString &csvPath, const wordtool::SpeakFunction &speak = {},
+    wordstore::ImportResult importCsv(const QString &csvPath, const wordstore::SpeakFunction &speak = {},
                                      bool fromPack = false, const QString &listName = {},
                                      bool adviseVoiceOption = false);
 

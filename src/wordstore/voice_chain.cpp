@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace korivanta::voicechain {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -138,4 +138,4 @@ QString processFile(const QString &source, const QString &target, const Settings
     return {};
 }
 
-} // namespace korivanta::voicechain
+} // namespace korivanta::wordstore

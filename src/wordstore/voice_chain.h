@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace korivanta::voicechain {
+namespace korivanta::wordstore {
 
 // The format of the game's words.
 inline constexpr int kVoiceSampleRate = 22050;
@@ -59,4 +59,4 @@ Voice process(const std::vector<std::int16_t> &interleaved, int sampleRate, int 
 // WAV file. Returns why it failed (Spanish), or empty.
 QString processFile(const QString &source, const QString &target, const Settings &settings = {});
 
-} // namespace korivanta::voicechain
+} // namespace korivanta::wordstore

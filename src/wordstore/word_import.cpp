@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -38,15 +38,15 @@ const QString kMediaRoot = QStringLiteral("c:\\Trab_zumel\\");
 // A word already in the database being written: its row id and row.
 struct Stored {
     qint64 id = 0;
-    wordsdb::Word word;
+    wordstore::Word word;
 };
 
 // The words of the database being written, by (nom_ay, categoria).
 bool readStored(const QString &dbPath, QHash<QString, Stored> *stored, QString *error)
 {
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     QList<qint64> ids;
-    if (!wordsdb::readWords(dbPath, &words, error, &ids))
+    if (!wordstore::readWords(dbPath, &words, error, &ids))
         return false;
     for (qsizetype i = 0; i < words.size(); ++i)
         stored->insert(rules::pairKey(words[i].nomAy, words[i].categoria), {ids[i], words[i]});
@@ -56,7 +56,7 @@ bool readStored(const QString &dbPath, QHash<QString, Stored> *stored, QString *
 // The (nom_ay, categoria) pairs already in the database.
 bool readExisting(const QString &dbPath, QSet<QString> *pairs, QString *error)
 {
-    wordsdb::Connection connection(dbPath, true);
+    wordstore::Connection connection(dbPath, true);
     QSqlDatabase db = connection.db();
     if (QString why; !connection.open(&why)) {
         *error = QStringLiteral("no se puede abrir la base de datos «%1» (%2)").arg(dbPath, why);
@@ -66,7 +66,7 @@ bool readExisting(const QString &dbPath, QSet<QString> *pairs, QString *error)
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT nom_ay, categoria FROM nominal"))) {
         *error = QStringLiteral("«%1» no es una base de datos de palabras del juego (%2)")
-                     .arg(dbPath, wordsdb::errorText(q.lastError()));
+                     .arg(dbPath, wordstore::errorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -74,7 +74,7 @@ bool readExisting(const QString &dbPath, QSet<QString> *pairs, QString *error)
                                      q.value(1).toString().normalized(QString::NormalizationForm_C)));
     if (q.lastError().isValid()) {
         *error = QStringLiteral("no se puede leer la base de datos «%1» (%2)")
-                     .arg(dbPath, wordsdb::errorText(q.lastError()));
+                     .arg(dbPath, wordstore::errorText(q.lastError()));
         return false;
     }
     return true;
@@ -203,7 +203,7 @@ bool holdsBytes(const QString &file, const QByteArray &bytes)
 // holds no sound's bytes in memory, only one at a time while it writes it.
 bool holdsContent(const QString &file, const QByteArray &bytes, const QByteArray &soundDigest)
 {
-    return soundDigest.isEmpty() ? holdsBytes(file, bytes) : wordsound::fileDigest(file) == soundDigest;
+    return soundDigest.isEmpty() ? holdsBytes(file, bytes) : wordstore::fileDigest(file) == soundDigest;
 }
 
 // Copies a file to a name that no file has yet.
@@ -215,7 +215,7 @@ QString copyFile(const Copy &c, wordstore::PendingFiles *changes)
         return error;
     if (c.soundDigest.isEmpty())
         return changes->write(c.destination, c.bytes);
-    const wordsound::Converted sound = wordsound::convert(c.source, true);
+    const wordstore::Converted sound = wordstore::convert(c.source, true);
     if (!sound.problem.isEmpty())
         return QStringLiteral("el sonido «%1» %2").arg(c.source, sound.problem);
     if (sound.digest != c.soundDigest)
@@ -240,7 +240,7 @@ QString makeVoice(const Voice &v, const SpeakFunction &speak, wordstore::Pending
     if (!error.isEmpty())
         return QStringLiteral("no se pudo generar la voz de «%1»: %2").arg(v.word, error);
     // The voice goes the way of every sound: into what the game plays.
-    const wordsound::Converted voice = wordsound::convert(made, true);
+    const wordstore::Converted voice = wordstore::convert(made, true);
     if (!voice.problem.isEmpty())
         return QStringLiteral("no se pudo generar la voz de «%1»: lo generado %2").arg(v.word, voice.problem);
     return changes->write(v.destination, voice.wav);
@@ -267,13 +267,13 @@ QString localMediaPath(const QString &mediaRoot, const QString &programPath)
     return MediaPaths(mediaRoot).resolve(QStringLiteral("c:\\") + rest);
 }
 
-QString pictureProblem(const QString &picture, const QString &nomAy, wordpicture::Fitted *fitted)
+QString pictureProblem(const QString &picture, const QString &nomAy, wordstore::Fitted *fitted)
 {
     if (!QFileInfo(picture).isFile())
         return QStringLiteral("no se encuentra el dibujo «%1» de la palabra «%2»").arg(picture, nomAy);
     if (::access(QFile::encodeName(picture).constData(), R_OK) != 0)
         return unreadable(QStringLiteral("el dibujo"), picture, nomAy);
-    *fitted = wordpicture::fit(picture);
+    *fitted = wordstore::fit(picture);
     if (!fitted->error.isEmpty())
         return QStringLiteral("%1, de la palabra «%2»").arg(fitted->error, nomAy);
     return {};
@@ -287,7 +287,7 @@ QString soundProblem(const QString &sound, const QString &nomAy, QByteArray *dig
         return unreadable(QStringLiteral("el sonido"), sound, nomAy);
     // The sound is converted here as it will be when it is written: what
     // cannot become a sound the game plays is refused now.
-    const wordsound::Converted converted = wordsound::convert(sound, false);
+    const wordstore::Converted converted = wordstore::convert(sound, false);
     if (!converted.problem.isEmpty())
         return QStringLiteral("el sonido «%1» de la palabra «%2» %3").arg(sound, nomAy, converted.problem);
     if (digest)
@@ -308,324 +308,408 @@ QString temporaryPrefix(const QString &databasePath)
 
 namespace {
 
+// The folders of an import: the standard ones (a word without files of its
+// own), and those where a row's own files go; each in this database's media
+// and in the layer beneath (the same folders when there is none).
+struct ImportFolders {
+    explicit ImportFolders(const ImportRequest &request)
+        : standardPictures(QString::fromUtf16(kWordPictureFolder)),
+          standardSounds(QString::fromUtf16(kWordSoundFolder)),
+          ownPictures(request.pictureFolder.isEmpty() ? standardPictures : request.pictureFolder),
+          ownSounds(request.soundFolder.isEmpty() ? standardSounds : request.soundFolder),
+          layered(!request.lowerMediaRoot.isEmpty()), pictures(request.mediaRoot, standardPictures),
+          sounds(request.mediaRoot, standardSounds), ownPictureFolder(request.mediaRoot, ownPictures),
+          ownSoundFolder(request.mediaRoot, ownSounds), lowerPictures(lowerRoot(request), standardPictures),
+          lowerSounds(lowerRoot(request), standardSounds), lowerOwnPictures(lowerRoot(request), ownPictures),
+          lowerOwnSounds(lowerRoot(request), ownSounds)
+    {
+    }
+    static QString lowerRoot(const ImportRequest &request)
+    {
+        return request.lowerMediaRoot.isEmpty() ? request.mediaRoot : request.lowerMediaRoot;
+    }
+
+    QString standardPictures, standardSounds, ownPictures, ownSounds;
+    bool layered;
+    MediaFolder pictures, sounds, ownPictureFolder, ownSoundFolder;
+    MediaFolder lowerPictures, lowerSounds, lowerOwnPictures, lowerOwnSounds;
+};
+
+// What an import will do, decided before anything is written: the new words,
+// the stored words it changes, the files it copies and the voices it makes.
+struct ImportPlan {
+    QList<Word> words;
+    QList<WordUpdate> updates;
+    QList<Copy> copies;
+    QList<Voice> voices;
+};
+
+// The names of the files the rows bring. A file gets the word's name, or
+// "<word>-2", "-3", ... when that name is taken: never another word's file.
+// Two rows that bring the same file (one word in two categories) share one
+// copy, and a file already there with the same bytes is used as it is. A
+// picture's copy at twice the size goes beside it under the name the game
+// looks for: the stem is only taken when both names are free. A name the
+// layer beneath has is never taken: the file would hide its own.
+class MediaNames {
+public:
+    MediaNames(bool layered, ImportPlan *plan) : m_layered(layered), m_plan(plan) {}
+
+    // The program path for `source` in `folder` (`programFolder` in the
+    // program's terms), planning its copy unless the file is already there.
+    QString place(const MediaFolder &folder, const MediaFolder &lowerFolder, const QString &programFolder,
+                  const QString &nomAy, const QString &source, const QString &suffix, const QByteArray &bytes,
+                  const QByteArray &sharpBytes, const QByteArray &digest)
+    {
+        return ownMediaName(programFolder, nomAy, suffix, [&](const QString &programPath) {
+            const QString local = folder.file(programPath);
+            const QString sharp = sharpName(local);
+            const QString lower = lowerFolder.file(programPath);
+            if (!usable(local, source, bytes, digest, lower) ||
+                (!sharpBytes.isEmpty() && !usable(sharp, source, sharpBytes, {}, sharpName(lower))))
+                return false;
+            take(local, source, bytes, digest);
+            if (!sharpBytes.isEmpty())
+                take(sharp, source, sharpBytes, {});
+            return true;
+        });
+    }
+    // Whether a row's file will be copied to `local`.
+    bool planned(const QString &local) const { return m_destinationFrom.contains(local); }
+    // Plans the voice of `nomAy` at `local`, once however many rows need it.
+    void voice(const QString &nomAy, const QString &local)
+    {
+        if (!m_voiced.contains(local) && !exists(local))
+            m_plan->voices.append({nomAy, local});
+        m_voiced.insert(local);
+    }
+
+private:
+    bool usable(const QString &local, const QString &source, const QByteArray &bytes, const QByteArray &digest,
+                const QString &lower) const
+    {
+        const QString planned = m_destinationFrom.value(local);
+        if ((!planned.isEmpty() && planned != source) || m_voiced.contains(local))
+            return false;
+        if (m_layered && exists(lower))
+            return false;
+        const QFileInfo there(local);
+        return !planned.isEmpty() || !(there.exists() || there.isSymLink()) || holdsContent(local, bytes, digest);
+    }
+    void take(const QString &local, const QString &source, const QByteArray &bytes, const QByteArray &digest)
+    {
+        if (m_destinationFrom.contains(local))
+            return;
+        const QFileInfo there(local);
+        if (!there.exists() && !there.isSymLink())
+            m_plan->copies.append({source, local, bytes, digest});
+        m_destinationFrom.insert(local, source);
+    }
+
+    bool m_layered;
+    ImportPlan *m_plan;
+    QHash<QString, QString> m_destinationFrom; // media file -> the file copied there
+    QSet<QString> m_voiced;
+};
+
+// The words the database holds already, and the layer beneath's.
+struct StoredWords {
+    QHash<QString, Stored> stored;
+    QSet<QString> beneath;
+};
+
+// Goes through the rows of a word list and plans the import: every row is
+// checked, and a bad one is an error in `result`; nothing is written.
+class ImportPlanner {
+public:
+    ImportPlanner(const ImportRequest &request, const ListColumns &columns, const StoredWords &known,
+                  ImportResult *result)
+        : m_request(request), m_columns(columns), m_known(known), m_folders(request),
+          m_names(m_folders.layered, &m_plan), m_result(result)
+    {
+    }
+
+    // Why no row's file can be written (a folder that leads elsewhere), or empty.
+    QString refusal() const
+    {
+        for (const MediaFolder *written : {&m_folders.ownPictureFolder, &m_folders.ownSoundFolder})
+            if (QString refused = written->refusal(); !refused.isEmpty())
+                return refused;
+        return {};
+    }
+
+    void row(const CsvRecord &r);
+    const ImportPlan &plan() const { return m_plan; }
+
+private:
+    void bad(const CsvRecord &r, const QString &message) const
+    {
+        m_result->errors << QStringLiteral("%1, línea %2: %3").arg(m_request.csvPath).arg(r.line).arg(message);
+    }
+    void warn(const CsvRecord &r, const QString &message) const
+    {
+        m_result->warnings << QStringLiteral("%1, línea %2: %3").arg(m_request.csvPath).arg(r.line).arg(message);
+    }
+    // A stored word whose own file already holds what the row brings keeps it.
+    bool holdsAlready(const QString &programPath, const QByteArray &bytes, const QByteArray &digest) const
+    {
+        const QString local = localMediaPath(m_request.mediaRoot, programPath);
+        return !local.isEmpty() && QFileInfo(local).isFile() && holdsContent(local, bytes, digest);
+    }
+    void newWord(const CsvRecord &r, Word w, bool ownPicture, bool ownSound);
+
+    const ImportRequest &m_request;
+    const ListColumns &m_columns;
+    const StoredWords &m_known;
+    ImportFolders m_folders;
+    ImportPlan m_plan;
+    MediaNames m_names;
+    ImportResult *m_result;
+    QHash<QString, qsizetype> m_seenAt; // pair key -> line
+};
+
+void ImportPlanner::row(const CsvRecord &r)
+{
+    const QString &csv = m_request.csvPath;
+    const RowWord checked = checkRowWord(r.fields, m_columns);
+    if (checked.blank)
+        return;
+    if (!checked.problem.isEmpty())
+        return bad(r, checked.problem);
+    Word w = checked.word;
+    const QString key = rules::pairKey(w.nomAy, w.categoria);
+    if (m_seenAt.contains(key))
+        return bad(r, QStringLiteral("la palabra «%1» de la categoría «%2» ya aparece en la línea %3")
+                          .arg(w.nomAy, w.categoria)
+                          .arg(m_seenAt[key]));
+    m_seenAt.insert(key, r.line);
+    // The layer beneath's words are not this import's to change.
+    if (m_known.beneath.contains(key)) {
+        ++m_result->unchanged;
+        m_result->notes << QStringLiteral("%1, línea %2: «%3» (categoría «%4») es una palabra que el juego ya trae; "
+                                          "se deja como está")
+                               .arg(csv)
+                               .arg(r.line)
+                               .arg(w.nomAy, w.categoria);
+        return;
+    }
+    const auto found = m_known.stored.constFind(key);
+    const Stored *current = found == m_known.stored.cend() ? nullptr : &*found;
+
+    if (const QString problem = fileNamesProblem(checked); !problem.isEmpty())
+        return bad(r, problem);
+    const Source pictureSource =
+        sourceFile(csv, checked.picture, m_request.filesInsideList, QStringLiteral("el dibujo"));
+    const Source soundSource = sourceFile(csv, checked.sound, m_request.filesInsideList, QStringLiteral("el sonido"));
+    if (!pictureSource.refusal.isEmpty() || !soundSource.refusal.isEmpty())
+        return bad(r, QStringLiteral("%1 (palabra «%2»)")
+                          .arg(pictureSource.refusal.isEmpty() ? soundSource.refusal : pictureSource.refusal, w.nomAy));
+    const QString &picture = pictureSource.file;
+    const QString &sound = soundSource.file;
+    Fitted fitted;
+    if (!picture.isEmpty()) {
+        if (const QString problem = pictureProblem(picture, w.nomAy, &fitted); !problem.isEmpty())
+            return bad(r, problem);
+    } else {
+        w.dibujo = current ? current->word.dibujo : standardPicture(w.nomAy);
+    }
+    QByteArray soundDigest;
+    if (!sound.isEmpty()) {
+        if (const QString problem = soundProblem(sound, w.nomAy, &soundDigest); !problem.isEmpty())
+            return bad(r, problem);
+    }
+    w.sonido = current ? current->word.sonido : standardSound(w.nomAy);
+
+    if (!picture.isEmpty() && current && holdsAlready(current->word.dibujo, fitted.bytes, {}))
+        w.dibujo = current->word.dibujo;
+    else if (!picture.isEmpty())
+        w.dibujo = m_names.place(m_folders.ownPictureFolder, m_folders.lowerOwnPictures, m_folders.ownPictures, w.nomAy,
+                                 picture, fitted.suffix, fitted.bytes, fitted.sharpBytes, {});
+    if (!sound.isEmpty() && !(current && holdsAlready(current->word.sonido, {}, soundDigest)))
+        w.sonido = m_names.place(m_folders.ownSoundFolder, m_folders.lowerOwnSounds, m_folders.ownSounds, w.nomAy,
+                                 sound, QStringLiteral("wav"), {}, {}, soundDigest);
+    if (!current)
+        return newWord(r, w, !picture.isEmpty(), !sound.isEmpty());
+    // A stored word: its files were checked when it came in.
+    if (w == current->word) {
+        ++m_result->unchanged;
+        return;
+    }
+    for (const QString &before : {current->word.dibujo, current->word.sonido})
+        if (before != w.dibujo && before != w.sonido)
+            m_result->replacedMedia << before;
+    m_plan.updates.append({current->id, w});
+}
+
+// A word new to the database: warned about what the game will miss (a menu
+// button, a picture, a sound), and given a voice when the request makes one.
+void ImportPlanner::newWord(const CsvRecord &r, Word w, bool ownPicture, bool ownSound)
+{
+    const bool layered = m_folders.layered;
+    if (categoryTitle(w.categoria).isEmpty())
+        warn(r, QStringLiteral("la categoría «%1» no tiene botón en el menú: «%2» solo aparecerá en el juego "
+                               "cuando no se elija ninguna categoría")
+                    .arg(w.categoria, w.nomAy));
+    if (!ownPicture) {
+        const QString local = m_folders.pictures.file(w.dibujo);
+        if (!QFileInfo::exists(local) && !m_names.planned(local) &&
+            !(layered && QFileInfo::exists(m_folders.lowerPictures.file(w.dibujo))))
+            // Named where the game's own pictures are: a layer beneath is that place.
+            warn(r, QStringLiteral("no hay dibujo de «%1»; el juego la mostrará sin dibujo").arg(w.nomAy));
+    }
+    if (!ownSound) {
+        const QString local = m_folders.sounds.file(w.sonido);
+        if (!QFileInfo::exists(local) && !m_names.planned(local) &&
+            !(layered && QFileInfo::exists(m_folders.lowerSounds.file(w.sonido)))) {
+            if (m_request.speak) {
+                // The voice goes where the row's own files go: the standard
+                // name may come with a later word list beneath.
+                w.sonido = m_folders.ownSounds + w.nomAy + QStringLiteral(".wav");
+                m_names.voice(w.nomAy, m_folders.ownSoundFolder.file(w.sonido));
+            } else if (m_request.adviseVoiceOption) {
+                warn(r, QStringLiteral("no hay sonido de «%1»; se puede generar con --generar-voz").arg(w.nomAy));
+            } else {
+                warn(r, QStringLiteral("«%1» no tiene sonido: el juego la mostrará sin voz").arg(w.nomAy));
+            }
+        }
+    }
+    m_plan.words.append(w);
+}
+
+// Carries out a plan: the media first, so that a word never reaches the
+// database before its files; whatever was copied is removed again if the
+// import fails. Returns why it failed, or empty.
+QString applyPlan(const ImportPlan &plan, const ImportRequest &request, const QString &dbPath, const QString &top)
+{
+    PendingFiles changes(top, request.groupWritable);
+    for (const Copy &c : plan.copies)
+        if (QString error = copyFile(c, &changes); !error.isEmpty())
+            return error;
+    for (const Voice &v : plan.voices)
+        if (QString error = makeVoice(v, request.speak, &changes); !error.isEmpty())
+            return error;
+    // The files take their names together, right before the words that
+    // name them.
+    if (QString error = changes.putInPlace(); !error.isEmpty())
+        return error;
+    removeFilesStartingWith(QFileInfo(dbPath).absolutePath(), temporaryPrefix(dbPath), top);
+    if (QString error = storeWords(dbPath, temporaryPrefix(dbPath), plan.words, plan.updates, top); !error.isEmpty())
+        return error;
+    changes.keep();
+    return {};
+}
+
+// Reads and parses the list, and its heading; false (with the errors in
+// `result`) when it cannot be used at all.
+bool readList(const QString &csv, QList<CsvRecord> *records, ListColumns *columns, ImportResult *result)
+{
+    QString error;
+    const CsvText text = readCsvFile(csv, &error);
+    if (error.isEmpty())
+        *records = parseWordList(csv, text, &error);
+    if (!error.isEmpty()) {
+        result->errors << error;
+        return false;
+    }
+    if (!text.fromUtf8)
+        result->notes << QStringLiteral("%1 no está en UTF-8: se leyó como %2 (Latin-1), la codificación de las "
+                                        "hojas de cálculo antiguas; revise las letras con tilde en la lista")
+                             .arg(csv, text.encoding);
+    if (records->isEmpty()) {
+        result->errors << QStringLiteral("%1: el archivo está vacío").arg(csv);
+        return false;
+    }
+    // The heading: which column is which (word_list_checks.h).
+    *columns = readHeading(records->front().fields);
+    for (const QString &problem : columns->problems)
+        result->errors << QStringLiteral("%1, línea %2: %3").arg(csv, QString::number(records->front().line), problem);
+    return result->ok();
+}
+
+// Takes the import's lock: empty, or why it cannot be had.
+QString takeLock(ProcessLock &lock, const QString &lockPath, const QString &dbPath)
+{
+    switch (lock.tryLock(10000)) {
+    case ProcessLock::Result::Taken: return {};
+    case ProcessLock::Result::Busy:
+        return QStringLiteral("otra importación está usando la base de datos «%1»; inténtelo más tarde").arg(dbPath);
+    case ProcessLock::Result::NoPermission:
+        return QStringLiteral("no se puede escribir en la carpeta de «%1» (¿hace falta sudo?)").arg(dbPath);
+    case ProcessLock::Result::NotAFile: return untrustedText(lockPath);
+    }
+    return {};
+}
+
+// Reads the list, plans the import under the lock and carries the plan out.
 ImportResult importRows(const ImportRequest &request)
 {
     ImportResult result;
     const QString &csv = request.csvPath;
-    QString error;
-    const CsvText text = readCsvFile(csv, &error);
-    if (!error.isEmpty()) {
+    QList<CsvRecord> records;
+    ListColumns columns;
+    if (!readList(csv, &records, &columns, &result))
+        return result;
+    const auto fail = [&](const QString &error) {
         result.errors << error;
         return result;
-    }
-    const QList<CsvRecord> records = parseWordList(csv, text, &error);
-    if (!error.isEmpty()) {
-        result.errors << error;
-        return result;
-    }
-    if (!text.fromUtf8)
-        result.notes << QStringLiteral("%1 no está en UTF-8: se leyó como %2 (Latin-1), la codificación de las "
-                                       "hojas de cálculo antiguas; revise las letras con tilde en la lista")
-                            .arg(csv, text.encoding);
-    if (records.isEmpty()) {
-        result.errors << QStringLiteral("%1: el archivo está vacío").arg(csv);
-        return result;
-    }
-
-    // The heading: which column is which (word_list_checks.h).
-    const wordstore::ListColumns columns = wordstore::readHeading(records.front().fields);
-    for (const QString &problem : columns.problems)
-        result.errors << QStringLiteral("%1, línea %2: %3").arg(csv, QString::number(records.front().line), problem);
-    if (!result.ok())
-        return result;
+    };
 
     const QFileInfo dbInfo(request.databasePath);
-    if (!dbInfo.isFile()) {
-        result.errors << QStringLiteral("no existe la base de datos de palabras «%1»").arg(request.databasePath);
-        return result;
-    }
+    if (!dbInfo.isFile())
+        return fail(QStringLiteral("no existe la base de datos de palabras «%1»").arg(request.databasePath));
     const QString dbPath = dbInfo.canonicalFilePath();
     // One import at a time: the lock is held from reading the database to
     // replacing it, and goes with the process if it is killed.
     const QString lockPath = importLockPath(dbPath);
-    wordstore::ProcessLock lock(
-        lockPath, QFileInfo(QFileInfo(dbPath).absolutePath()).permissions().testFlag(QFileDevice::WriteGroup));
-    switch (lock.tryLock(10000)) {
-    case wordstore::ProcessLock::Result::Taken: break;
-    case wordstore::ProcessLock::Result::Busy:
-        result.errors
-            << QStringLiteral("otra importación está usando la base de datos «%1»; inténtelo más tarde").arg(dbPath);
-        return result;
-    case wordstore::ProcessLock::Result::NoPermission:
-        result.errors << QStringLiteral("no se puede escribir en la carpeta de «%1» (¿hace falta sudo?)").arg(dbPath);
-        return result;
-    case wordstore::ProcessLock::Result::NotAFile: result.errors << diskfiles::untrustedText(lockPath); return result;
-    }
+    ProcessLock lock(lockPath,
+                     QFileInfo(QFileInfo(dbPath).absolutePath()).permissions().testFlag(QFileDevice::WriteGroup));
+    if (QString error = takeLock(lock, lockPath, dbPath); !error.isEmpty())
+        return fail(error);
     // Nothing is written in a media folder where someone put a link (or a
     // FIFO) in place of a file or a folder.
     const QString top = request.trustedTop.isEmpty() ? request.mediaRoot : request.trustedTop;
-    if (error = diskfiles::untrustedEntry(top); !error.isEmpty()) {
-        result.errors << error;
-        return result;
-    }
+    if (QString error = untrustedEntry(top); !error.isEmpty())
+        return fail(error);
+    if (QString error = leaveWalMode(dbPath); !error.isEmpty())
+        return fail(error);
+    StoredWords known;
+    QString error;
+    if (!readStored(dbPath, &known.stored, &error) ||
+        (!request.lowerDatabasePath.isEmpty() && !readExisting(request.lowerDatabasePath, &known.beneath, &error)))
+        return fail(error);
 
-    error = wordsdb::leaveWalMode(dbPath);
-    if (!error.isEmpty()) {
-        result.errors << error;
-        return result;
-    }
-    QHash<QString, Stored> stored;
-    QSet<QString> beneath;
-    if (!readStored(dbPath, &stored, &error) ||
-        (!request.lowerDatabasePath.isEmpty() && !readExisting(request.lowerDatabasePath, &beneath, &error))) {
-        result.errors << error;
-        return result;
-    }
-
-    // The standard folders (a word without files of its own), and those where
-    // a row's own files go; each in this database's media and the layer beneath.
-    const QString standardPictures = QString::fromUtf16(kWordPictureFolder);
-    const QString standardSounds = QString::fromUtf16(kWordSoundFolder);
-    const QString ownPictures = request.pictureFolder.isEmpty() ? standardPictures : request.pictureFolder;
-    const QString ownSounds = request.soundFolder.isEmpty() ? standardSounds : request.soundFolder;
-    const bool layered = !request.lowerMediaRoot.isEmpty();
-    const MediaFolder pictureFolder(request.mediaRoot, standardPictures);
-    const MediaFolder soundFolder(request.mediaRoot, standardSounds);
-    const MediaFolder ownPictureFolder(request.mediaRoot, ownPictures);
-    const MediaFolder ownSoundFolder(request.mediaRoot, ownSounds);
-    const MediaFolder lowerPictureFolder(layered ? request.lowerMediaRoot : request.mediaRoot, standardPictures);
-    const MediaFolder lowerSoundFolder(layered ? request.lowerMediaRoot : request.mediaRoot, standardSounds);
-    const MediaFolder lowerOwnPictureFolder(layered ? request.lowerMediaRoot : request.mediaRoot, ownPictures);
-    const MediaFolder lowerOwnSoundFolder(layered ? request.lowerMediaRoot : request.mediaRoot, ownSounds);
-    for (const MediaFolder *written : {&ownPictureFolder, &ownSoundFolder}) {
-        if (const QString refused = written->refusal(); !refused.isEmpty()) {
-            result.errors << refused;
-            return result;
-        }
-    }
-    QList<wordsdb::Word> words;
-    QList<wordsdb::WordUpdate> updates;
-    QList<Copy> copies;
-    QList<Voice> voices;
-    QHash<QString, qsizetype> seenAt;        // pair key -> line
-    QHash<QString, QString> destinationFrom; // media file -> the file copied there
-    QSet<QString> voiced;
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const CsvRecord &r = records[i];
-        const auto bad = [&](const QString &message) {
-            result.errors << QStringLiteral("%1, línea %2: %3").arg(csv).arg(r.line).arg(message);
-        };
-        const wordstore::RowWord row = wordstore::checkRowWord(r.fields, columns);
-        if (row.blank)
-            continue;
-        if (!row.problem.isEmpty()) {
-            bad(row.problem);
-            continue;
-        }
-        wordsdb::Word w = row.word;
-        const QString key = rules::pairKey(w.nomAy, w.categoria);
-        if (seenAt.contains(key)) {
-            bad(QStringLiteral("la palabra «%1» de la categoría «%2» ya aparece en la línea %3")
-                    .arg(w.nomAy, w.categoria)
-                    .arg(seenAt[key]));
-            continue;
-        }
-        seenAt.insert(key, r.line);
-        // The layer beneath's words are not this import's to change.
-        if (beneath.contains(key)) {
-            ++result.unchanged;
-            result.notes << QStringLiteral("%1, línea %2: «%3» (categoría «%4») es una palabra que el juego ya trae; "
-                                           "se deja como está")
-                                .arg(csv)
-                                .arg(r.line)
-                                .arg(w.nomAy, w.categoria);
-            continue;
-        }
-        const auto found = stored.constFind(key);
-        const Stored *current = found == stored.cend() ? nullptr : &*found;
-
-        if (const QString problem = wordstore::fileNamesProblem(row); !problem.isEmpty()) {
-            bad(problem);
-            continue;
-        }
-        const Source pictureSource = sourceFile(csv, row.picture, request.filesInsideList, QStringLiteral("el dibujo"));
-        const Source soundSource = sourceFile(csv, row.sound, request.filesInsideList, QStringLiteral("el sonido"));
-        if (!pictureSource.refusal.isEmpty() || !soundSource.refusal.isEmpty()) {
-            bad(QStringLiteral("%1 (palabra «%2»)")
-                    .arg(pictureSource.refusal.isEmpty() ? soundSource.refusal : pictureSource.refusal, w.nomAy));
-            continue;
-        }
-        const QString picture = pictureSource.file;
-        const QString sound = soundSource.file;
-        wordpicture::Fitted fitted;
-        if (!picture.isEmpty()) {
-            if (const QString problem = pictureProblem(picture, w.nomAy, &fitted); !problem.isEmpty()) {
-                bad(problem);
-                continue;
-            }
-        } else {
-            w.dibujo = current ? current->word.dibujo : wordsdb::standardPicture(w.nomAy);
-        }
-        QByteArray soundDigest;
-        if (!sound.isEmpty()) {
-            if (const QString problem = soundProblem(sound, w.nomAy, &soundDigest); !problem.isEmpty()) {
-                bad(problem);
-                continue;
-            }
-        }
-        w.sonido = current ? current->word.sonido : wordsdb::standardSound(w.nomAy);
-
-        // A file the row brings gets the word's name, or "<word>-2", "-3", ...
-        // when that name is taken: never another word's file. Two rows that
-        // bring the same file (one word in two categories) share one copy,
-        // and a file already there with the same bytes is used as it is.
-        // A picture's copy at twice the size goes beside it under the name the
-        // game looks for: the stem is only taken when both names are free.
-        // A name the layer beneath has is never taken: the file would hide its own.
-        const auto usable = [&](const QString &local, const QString &source, const QByteArray &bytes,
-                                const QByteArray &digest, const QString &lower) {
-            const QString planned = destinationFrom.value(local);
-            if ((!planned.isEmpty() && planned != source) || voiced.contains(local))
-                return false;
-            if (layered && exists(lower))
-                return false;
-            const QFileInfo there(local);
-            return !planned.isEmpty() || !(there.exists() || there.isSymLink()) || holdsContent(local, bytes, digest);
-        };
-        const auto take = [&](const QString &local, const QString &source, const QByteArray &bytes,
-                              const QByteArray &digest) {
-            if (destinationFrom.contains(local))
-                return;
-            const QFileInfo there(local);
-            if (!there.exists() && !there.isSymLink())
-                copies.append({source, local, bytes, digest});
-            destinationFrom.insert(local, source);
-        };
-        const auto place = [&](const MediaFolder &folder, const MediaFolder &lowerFolder, const QString &programFolder,
-                               const QString &source, const QString &suffix, const QByteArray &bytes,
-                               const QByteArray &sharpBytes, const QByteArray &digest) {
-            for (int n = 1;; ++n) {
-                const QString programPath = programFolder + w.nomAy +
-                                            (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') +
-                                            suffix;
-                const QString local = folder.file(programPath);
-                const QString sharp = sharpName(local);
-                const QString lower = lowerFolder.file(programPath);
-                if (!usable(local, source, bytes, digest, lower) ||
-                    (!sharpBytes.isEmpty() && !usable(sharp, source, sharpBytes, {}, sharpName(lower))))
-                    continue;
-                take(local, source, bytes, digest);
-                if (!sharpBytes.isEmpty())
-                    take(sharp, source, sharpBytes, {});
-                return programPath;
-            }
-        };
-        // A stored word whose own file already holds what the row brings keeps it.
-        const auto holdsAlready = [&](const QString &programPath, const QByteArray &bytes, const QByteArray &digest) {
-            const QString local = localMediaPath(request.mediaRoot, programPath);
-            return !local.isEmpty() && QFileInfo(local).isFile() && holdsContent(local, bytes, digest);
-        };
-        if (!picture.isEmpty() && current && holdsAlready(current->word.dibujo, fitted.bytes, {}))
-            w.dibujo = current->word.dibujo;
-        else if (!picture.isEmpty())
-            w.dibujo = place(ownPictureFolder, lowerOwnPictureFolder, ownPictures, picture, fitted.suffix, fitted.bytes,
-                             fitted.sharpBytes, {});
-        if (!sound.isEmpty() && !(current && holdsAlready(current->word.sonido, {}, soundDigest)))
-            w.sonido = place(ownSoundFolder, lowerOwnSoundFolder, ownSounds, sound, QStringLiteral("wav"), {}, {},
-                             soundDigest);
-        if (current) {
-            // A stored word: its files were checked when it came in.
-            if (w == current->word) {
-                ++result.unchanged;
-                continue;
-            }
-            for (const QString &before : {current->word.dibujo, current->word.sonido})
-                if (before != w.dibujo && before != w.sonido)
-                    result.replacedMedia << before;
-            updates.append({current->id, w});
-            continue;
-        }
-
-        const auto warn = [&](const QString &message) {
-            result.warnings << QStringLiteral("%1, línea %2: %3").arg(csv).arg(r.line).arg(message);
-        };
-        if (wordsdb::categoryTitle(w.categoria).isEmpty())
-            warn(QStringLiteral("la categoría «%1» no tiene botón en el menú: «%2» solo aparecerá en el juego "
-                                "cuando no se elija ninguna categoría")
-                     .arg(w.categoria, w.nomAy));
-        if (picture.isEmpty()) {
-            const QString local = pictureFolder.file(w.dibujo);
-            if (!QFileInfo::exists(local) && !destinationFrom.contains(local) &&
-                !(layered && QFileInfo::exists(lowerPictureFolder.file(w.dibujo))))
-                // Named where the game's own pictures are: a layer beneath is that place.
-                warn(QStringLiteral("no hay dibujo de «%1»; el juego la mostrará sin dibujo").arg(w.nomAy));
-        }
-        if (sound.isEmpty()) {
-            const QString local = soundFolder.file(w.sonido);
-            if (!QFileInfo::exists(local) && !destinationFrom.contains(local) &&
-                !(layered && QFileInfo::exists(lowerSoundFolder.file(w.sonido)))) {
-                if (request.speak) {
-                    // The voice goes where the row's own files go: the
-                    // standard name may come with a later word list beneath.
-                    w.sonido = ownSounds + w.nomAy + QStringLiteral(".wav");
-                    const QString voice = ownSoundFolder.file(w.sonido);
-                    if (!voiced.contains(voice) && !exists(voice))
-                        voices.append({w.nomAy, voice});
-                    voiced.insert(voice);
-                } else if (request.adviseVoiceOption) {
-                    warn(QStringLiteral("no hay sonido de «%1»; se puede generar con --generar-voz").arg(w.nomAy));
-                } else {
-                    warn(QStringLiteral("«%1» no tiene sonido: el juego la mostrará sin voz").arg(w.nomAy));
-                }
-            }
-        }
-        words.append(w);
-    }
+    ImportPlanner planner(request, columns, known, &result);
+    if (QString refused = planner.refusal(); !refused.isEmpty())
+        return fail(refused);
+    for (qsizetype i = 1; i < records.size(); ++i)
+        planner.row(records[i]);
     if (!result.ok())
         return result;
-    if (words.isEmpty() && updates.isEmpty()) {
+    const ImportPlan &plan = planner.plan();
+    if (plan.words.isEmpty() && plan.updates.isEmpty()) {
         if (result.unchanged == 0)
             result.errors << QStringLiteral("%1: no hay palabras que importar").arg(csv);
         return result;
     }
-
-    // The media first: a word never reaches the database before its files.
-    // Whatever was copied is removed again if the import fails.
-    wordstore::PendingFiles changes(top, request.groupWritable);
-    for (const Copy &c : copies) {
-        error = copyFile(c, &changes);
-        if (!error.isEmpty()) {
-            result.errors << error;
-            return result;
-        }
-    }
-    for (const Voice &v : voices) {
-        error = makeVoice(v, request.speak, &changes);
-        if (!error.isEmpty()) {
-            result.errors << error;
-            return result;
-        }
-    }
-
-    // The files take their names together, right before the words that
-    // name them.
-    if (error = changes.putInPlace(); !error.isEmpty()) {
-        result.errors << error;
-        return result;
-    }
-    diskfiles::removeFilesStartingWith(QFileInfo(dbPath).absolutePath(), temporaryPrefix(dbPath), top);
-    error = wordsdb::storeWords(dbPath, temporaryPrefix(dbPath), words, updates, top);
-    if (!error.isEmpty()) {
-        result.errors << error;
-        return result;
-    }
-    changes.keep();
-    result.added = words.size();
-    result.updated = updates.size();
+    if (QString failure = applyPlan(plan, request, dbPath, top); !failure.isEmpty())
+        return fail(failure);
+    result.added = plan.words.size();
+    result.updated = plan.updates.size();
     return result;
 }
 
 } // namespace
+
+QString ownMediaName(const QString &programFolder, const QString &nomAy, const QString &suffix,
+                     const std::function<bool(const QString &programPath)> &take)
+{
+    for (int n = 1;; ++n) {
+        const QString programPath =
+            programFolder + nomAy + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') + suffix;
+        if (take(programPath))
+            return programPath;
+    }
+}
 
 ImportResult importWords(const ImportRequest &request)
 {
@@ -641,4 +725,4 @@ ImportResult importWords(const ImportRequest &request)
     return result;
 }
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

@@ -22,7 +22,7 @@
 
 #include <functional>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 // Speaks a word into a WAV file; returns an error message, or empty.
 using SpeakFunction = std::function<QString(const QString &word, const QString &wavPath)>;
@@ -82,7 +82,7 @@ ImportResult importWords(const ImportRequest &request);
 // why the sound cannot be used, or empty: a sound is usable when it converts
 // into a WAV the game plays (wordsound), and `digest` then gets the digest of
 // that WAV.
-QString pictureProblem(const QString &file, const QString &nomAy, wordpicture::Fitted *fitted);
+QString pictureProblem(const QString &file, const QString &nomAy, wordstore::Fitted *fitted);
 QString soundProblem(const QString &file, const QString &nomAy, QByteArray *digest = nullptr);
 
 // A word as the keyboard writes it (rules/word_rules.h).
@@ -92,6 +92,12 @@ using rules::keyboardWord;
 // `mediaRoot`, matching existing folder and file names without regard to case.
 QString localMediaPath(const QString &mediaRoot, const QString &programPath);
 
+// The program path of a word's own new file: "<folder><word>.<suffix>", or
+// "<word>-2", "-3", ... until `take` accepts the name (it returns true once
+// it has taken it).
+QString ownMediaName(const QString &programFolder, const QString &nomAy, const QString &suffix,
+                     const std::function<bool(const QString &programPath)> &take);
+
 // The prefix of the temporary copies that an import makes beside the database
 // (hidden, and never ending in the database's own name).
 QString temporaryPrefix(const QString &databasePath);
@@ -99,4 +105,4 @@ QString temporaryPrefix(const QString &databasePath);
 // The lock file that keeps two imports into a database apart, beside it.
 QString importLockPath(const QString &databasePath);
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

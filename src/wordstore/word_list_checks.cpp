@@ -96,7 +96,7 @@ RowWord checkRowWord(const QStringList &fields, const ListColumns &columns)
                           .arg(columns.count);
         return row;
     }
-    wordsdb::Word &w = row.word;
+    wordstore::Word &w = row.word;
     w.nomAy = rules::keyboardWord(columns.field(fields, QStringLiteral("nom_ay")));
     w.nomEsp = columns.field(fields, QStringLiteral("nom_esp"));
     w.categoria = columns.field(fields, QStringLiteral("categoria"));

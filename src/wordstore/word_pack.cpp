@@ -119,14 +119,14 @@ QString makeFolders(const QString &root, const QString &relativeFolder)
             continue;
         }
         if (::mkdir(QFile::encodeName(at).constData(), 0755) != 0)
-            return QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(at, diskfiles::errorText(errno));
+            return QStringLiteral("no se puede crear la carpeta «%1»: %2").arg(at, wordstore::errorText(errno));
     }
     return {};
 }
 
 } // namespace
 
-QString exportPack(const QList<wordsdb::Word> &words, const LocalFile &localFile, const QString &packPath)
+QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath)
 {
     if (words.isEmpty())
         return QStringLiteral("no hay palabras que exportar");
@@ -150,7 +150,7 @@ QString exportPack(const QList<wordsdb::Word> &words, const LocalFile &localFile
         files.append({name, canonical});
         return name;
     };
-    for (const wordsdb::Word &w : words) {
+    for (const wordstore::Word &w : words) {
         const QString picture = packed(w.dibujo, QStringLiteral("dibujos"));
         const QString sound = packed(w.sonido, QStringLiteral("sonido"));
         list += QStringList{csvField(w.nomAy), csvField(w.nomEsp), csvField(w.categoria), csvField(picture),
@@ -196,7 +196,7 @@ QString exportPack(const QList<wordsdb::Word> &words, const LocalFile &localFile
         return failed(QStringLiteral("al cerrarlo"));
     archive.release();
     if (const int failure = files::renameIntoPlace(temporary, target.absoluteFilePath()))
-        return QStringLiteral("no se puede escribir el paquete «%1»: %2").arg(packPath, diskfiles::errorText(failure));
+        return QStringLiteral("no se puede escribir el paquete «%1»: %2").arg(packPath, wordstore::errorText(failure));
     return {};
 }
 
@@ -321,7 +321,7 @@ Unpacked unpackPack(const QString &packPath, const QString &folder)
         if (fd < 0) {
             if (errno == EEXIST || errno == EISDIR)
                 return fail(QStringLiteral("«%1» es a la vez un archivo y una carpeta").arg(name));
-            return fail(QStringLiteral("no se puede escribir «%1»: %2").arg(destination, diskfiles::errorText(errno)));
+            return fail(QStringLiteral("no se puede escribir «%1»: %2").arg(destination, wordstore::errorText(errno)));
         }
         // The bytes are counted as they come: the sizes the archive states
         // may lie.
@@ -348,7 +348,7 @@ Unpacked unpackPack(const QString &packPath, const QString &folder)
                 break;
             }
             if (const int failure = files::writeAll(fd, buffer, n))
-                error = QStringLiteral("no se puede escribir «%1»: %2").arg(destination, diskfiles::errorText(failure));
+                error = QStringLiteral("no se puede escribir «%1»: %2").arg(destination, wordstore::errorText(failure));
             if (!error.isEmpty())
                 break;
         }

@@ -21,7 +21,7 @@ using LocalFile = std::function<QString(const QString &programPath)>;
 
 // Writes the words and the files they name into a new pack at `packPath`,
 // replacing it in one step. Returns why it failed (Spanish), or empty.
-QString exportPack(const QList<wordsdb::Word> &words, const LocalFile &localFile, const QString &packPath);
+QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath);
 
 struct Unpacked {
     QString csvPath; // the pack's word list in `folder`

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace korivanta::wordpicture {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -164,4 +164,4 @@ Fitted fit(const QString &file)
     return f;
 }
 
-} // namespace korivanta::wordpicture
+} // namespace korivanta::wordstore

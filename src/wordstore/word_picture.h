@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QString>
 
-namespace korivanta::wordpicture {
+namespace korivanta::wordstore {
 
 // The frame's size in pixels (Image4's rectangle at 15 twips per pixel).
 QSize frameSize();
@@ -31,4 +31,4 @@ struct Fitted {
 // when the source has the pixels for it.
 Fitted fit(const QString &file);
 
-} // namespace korivanta::wordpicture
+} // namespace korivanta::wordstore

@@ -19,7 +19,7 @@
 
 #include <unistd.h>
 
-namespace korivanta::wordsound {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -294,4 +294,4 @@ QByteArray fileDigest(const QString &file)
     return hash.result();
 }
 
-} // namespace korivanta::wordsound
+} // namespace korivanta::wordstore

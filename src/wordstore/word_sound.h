@@ -20,7 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace korivanta::wordsound {
+namespace korivanta::wordstore {
 
 // A spoken word lasts a few seconds; 30 leave room for a slow speaker and
 // the silence around the word, and keep a stored sound under 12 MB even at
@@ -55,4 +55,4 @@ Converted convert(const QString &source, bool keepBytes);
 // read in blocks; empty when it cannot be read.
 QByteArray fileDigest(const QString &file);
 
-} // namespace korivanta::wordsound
+} // namespace korivanta::wordstore

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -75,7 +75,7 @@ QString speakWord(const QString &script, const QString &word, const QString &wav
     }
     if (!QFileInfo(spoken).isFile())
         return QStringLiteral("%1 no escribió «%2»").arg(script, wavPath);
-    return voicechain::processFile(spoken, wavPath);
+    return wordstore::processFile(spoken, wavPath);
 }
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

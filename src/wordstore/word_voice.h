@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace korivanta::wordtool {
+namespace korivanta::wordstore {
 
 // The script that speaks one word: installed under ../share/korivanta/tools
 // next to the program, else the one of the source tree the program was built from.
@@ -17,4 +17,4 @@ QString voiceMissing(const QString &script);
 // Speaks `word` into the WAV file `wavPath`; an error message, or empty.
 QString speakWord(const QString &script, const QString &word, const QString &wavPath);
 
-} // namespace korivanta::wordtool
+} // namespace korivanta::wordstore

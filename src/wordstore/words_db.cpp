@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace korivanta::wordsdb {
+namespace korivanta::wordstore {
 
 namespace {
 
@@ -91,9 +91,9 @@ QString errorText(const QSqlError &error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (code == 13) // SQLITE_FULL
-        return diskfiles::errorText(ENOSPC);
+        return wordstore::errorText(ENOSPC);
     if (code == 10) // SQLITE_IOERR
-        return diskfiles::errorText(EIO);
+        return wordstore::errorText(EIO);
     if (code == database::kInterrupted)
         return database::runawayStatementText();
     return error.text();
@@ -239,13 +239,13 @@ QString replaceDatabase(const QString &dbPath, const QString &copyPrefix, const 
         db.close();
     }
     if (QFileInfo::exists(copyPath + QStringLiteral("-journal")))
-        return QStringLiteral("no se pueden guardar las palabras (%1)").arg(diskfiles::errorText(EIO));
+        return QStringLiteral("no se pueden guardar las palabras (%1)").arg(wordstore::errorText(EIO));
     if (const QString damage = integrityProblem(copyPath); !damage.isEmpty())
         return QStringLiteral("la copia de la base de datos salió dañada (%1)").arg(damage);
     // The database keeps its mode.
     struct stat st {};
     const int mode = ::fstat(original.handle(), &st) == 0 ? int(st.st_mode & 07777) : 0644;
-    return diskfiles::placeFile(copyPath, dbPath, copyPrefix, mode, top);
+    return wordstore::placeFile(copyPath, dbPath, copyPrefix, mode, top);
 }
 
 QString integrityProblem(const QString &dbPath)
@@ -324,10 +324,10 @@ QString writeDatabase(const QString &dbPath, const QString &copyPrefix, const QL
         db.close();
     }
     if (QFileInfo::exists(made + QStringLiteral("-journal")))
-        return QStringLiteral("no se puede escribir la base de datos «%1» (%2)").arg(dbPath, diskfiles::errorText(EIO));
+        return QStringLiteral("no se puede escribir la base de datos «%1» (%2)").arg(dbPath, wordstore::errorText(EIO));
     if (const QString damage = integrityProblem(made); !damage.isEmpty())
         return QStringLiteral("la base de datos nueva «%1» salió dañada (%2)").arg(dbPath, damage);
-    return diskfiles::placeFile(made, dbPath, copyPrefix, mode, top);
+    return wordstore::placeFile(made, dbPath, copyPrefix, mode, top);
 }
 
-} // namespace korivanta::wordsdb
+} // namespace korivanta::wordstore

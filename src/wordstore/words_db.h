@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace korivanta::wordsdb {
+namespace korivanta::wordstore {
 
 // One row of table nominal.
 struct Word {
@@ -107,7 +107,7 @@ QString replaceDatabase(const QString &dbPath, const QString &copyPrefix, const 
 // Writes a new database at `dbPath` (replacing whatever is there in one step)
 // holding table nominal with these words, the file's mode `mode`; the new
 // file is made in a private folder and checked with PRAGMA integrity_check
-// before it takes the place (diskfiles::placeFile, below `top`).
+// before it takes the place (wordstore::placeFile, below `top`).
 // Returns why it failed, or empty; on failure `dbPath` is unchanged.
 QString writeDatabase(const QString &dbPath, const QString &copyPrefix, const QList<Word> &words, int mode,
                       const QString &top = {});
@@ -121,4 +121,4 @@ QString integrityProblem(const QString &dbPath);
 // words database.
 bool readWords(const QString &dbPath, QList<Word> *words, QString *error, QList<qint64> *ids = nullptr);
 
-} // namespace korivanta::wordsdb
+} // namespace korivanta::wordstore

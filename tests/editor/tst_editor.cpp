@@ -483,7 +483,7 @@ void TestEditor::guardarFillsWhatIsMissing()
     QFETCH(QString, answer);
     QFETCH(bool, saved);
     Fixture f;
-    if (!wordtool::voiceMissing(wordtool::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty() && !sound)
+    if (!wordstore::voiceMissing(wordstore::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty() && !sound)
         QSKIP("no synthetic voice on this computer");
     WordForm form(*f.store, nullptr);
     form.show();
@@ -533,9 +533,9 @@ void TestEditor::categoryComboOffersTheNine()
     for (int i = 0; i < combo->count(); ++i) {
         const QString key = combo->itemData(i).toString();
         keys << key;
-        QCOMPARE(combo->itemText(i).contains(QStringLiteral("sin botón")), wordsdb::categoryTitle(key).isEmpty());
+        QCOMPARE(combo->itemText(i).contains(QStringLiteral("sin botón")), wordstore::categoryTitle(key).isEmpty());
     }
-    QCOMPARE(keys, wordsdb::categoryKeys());
+    QCOMPARE(keys, wordstore::categoryKeys());
     QCOMPARE(keys.size(), 9);
 }
 
@@ -553,7 +553,7 @@ void TestEditor::listThumbnailsKeepThePicturesColours()
 {
     QFETCH(int, format);
     Fixture f;
-    const QSize frame = wordpicture::frameSize();
+    const QSize frame = wordstore::frameSize();
     QImage picture(frame, QImage::Format_RGB32);
     picture.fill(Qt::white);
     for (int y = 0; y < frame.height() / 2; ++y)
@@ -628,7 +628,7 @@ void TestEditor::listCountsAndAlignsEveryRow()
         sizes << icon.availableSizes().value(0);
     }
     for (const QSize &size : sizes)
-        QCOMPARE(size, wordpicture::frameSize() / 3);
+        QCOMPARE(size, wordstore::frameSize() / 3);
 }
 
 void TestEditor::pastedPicturesOfEveryKind_data()
@@ -913,7 +913,7 @@ void TestEditor::packImportedAgainUpdatesItsWords()
     // quta came without a sound: it gets the synthetic voice when this
     // computer can make it, else the window says plainly it has none.
     const QString quta = there.store->localFile(there.store->schoolWords(&error).value(1).word.sonido);
-    if (wordtool::voiceMissing(wordtool::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty())
+    if (wordstore::voiceMissing(wordstore::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty())
         QVERIFY2(QFileInfo(quta).isFile() && quta.startsWith(there.paths.schoolDir), qPrintable(quta + first));
     else
         QVERIFY2(first.contains(QStringLiteral("«quta» no tiene sonido: el juego la mostrará sin voz")),
@@ -1062,8 +1062,8 @@ void TestEditor::killedDuringSaveLeavesReadableWords()
             QString::fromUtf8(editor.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(!confirmed.isEmpty());
 
-        QCOMPARE(wordsdb::integrityProblem(f.paths.schoolDatabase()), QString());
-        QCOMPARE(wordsdb::integrityProblem(f.paths.composedDatabase()), QString());
+        QCOMPARE(wordstore::integrityProblem(f.paths.schoolDatabase()), QString());
+        QCOMPARE(wordstore::integrityProblem(f.paths.composedDatabase()), QString());
         // The school's words: all those confirmed, and perhaps the one being saved.
         QStringList school;
         for (const QString &w : wordsOfSpanish(f.paths.schoolDatabase()))

@@ -17,7 +17,7 @@ using namespace korivanta::editor;
 
 namespace {
 
-const QList<wordsdb::Word> kPackage{
+const QList<wordstore::Word> kPackage{
     {QStringLiteral("inti"), QStringLiteral("sol"), QStringLiteral("naturaleza"), {}, {}},
     {QStringLiteral("anu"), QStringLiteral("perro"), QStringLiteral("animal"), {}, {}},
 };
@@ -157,7 +157,7 @@ void TestSchoolWordsModel::thumbnailsAreDecodedWhenPainted()
     QObject owner;
     SchoolWordsModel *model = makeModel(&owner);
     model->setWords({}, words);
-    const QSize frame = wordpicture::frameSize() / 3;
+    const QSize frame = wordstore::frameSize() / 3;
 
     // Asking every row for its icon and size decodes nothing.
     for (int row = 0; row < kWords; ++row) {

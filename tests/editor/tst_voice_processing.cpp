@@ -164,19 +164,19 @@ void TestVoiceProcessing::resamplingKeepsTheToneAndFoldsNothingBack()
     const double seconds = 0.5;
     const std::vector<float> in = tone(rate, frequency, 0.5, seconds);
     const double inEnergy = energyAt(in, rate, frequency);
-    const std::vector<float> out = voicechain::resample(in, rate, voicechain::kVoiceSampleRate);
+    const std::vector<float> out = wordstore::resample(in, rate, wordstore::kVoiceSampleRate);
 
     // The length follows the rate: the word lasts as long as it did.
-    QVERIFY2(std::abs(double(out.size()) - seconds * voicechain::kVoiceSampleRate) <= 2,
+    QVERIFY2(std::abs(double(out.size()) - seconds * wordstore::kVoiceSampleRate) <= 2,
              qPrintable(QString::number(out.size())));
     if (heardAt > 0) {
         // An audible tone keeps its pitch and its level (within 0.5 dB).
-        const double kept = decibels(energyAt(out, voicechain::kVoiceSampleRate, heardAt) / inEnergy);
+        const double kept = decibels(energyAt(out, wordstore::kVoiceSampleRate, heardAt) / inEnergy);
         QVERIFY2(std::abs(kept) < 0.5, qPrintable(QStringLiteral("%1 dB at the tone").arg(kept)));
     }
     if (aliasAt > 0) {
         // Nothing folded back below Nyquist: at least 60 dB under the tone.
-        const double folded = decibels(energyAt(out, voicechain::kVoiceSampleRate, aliasAt) / inEnergy);
+        const double folded = decibels(energyAt(out, wordstore::kVoiceSampleRate, aliasAt) / inEnergy);
         QVERIFY2(folded < -60, qPrintable(QStringLiteral("%1 dB folded back at %2 Hz").arg(folded).arg(aliasAt)));
     }
 }
@@ -211,24 +211,24 @@ void TestVoiceProcessing::soundFileGoesThroughTheChain()
     sf_close(file);
 
     const QString target = dir.filePath(QStringLiteral("palabra.wav"));
-    QCOMPARE(voicechain::processFile(source, target), QString());
+    QCOMPARE(wordstore::processFile(source, target), QString());
     const std::optional<StoredVoice> stored = readStoredVoice(target);
     QVERIFY(stored);
     QVERIFY2(stored->inGameFormat(), qPrintable(stored->formatText()));
-    const voicechain::Settings settings;
+    const wordstore::Settings settings;
     // Trimmed to the tone and its two margins, normalised, at its pitch.
     QVERIFY2(std::abs(stored->seconds() - (0.6 + 2 * settings.marginSeconds)) < 0.01,
              qPrintable(QString::number(stored->seconds())));
     QVERIFY2(std::fabs(peakOf(stored->samples) - settings.peakTarget) < 0.01,
              qPrintable(QString::number(peakOf(stored->samples))));
-    QVERIFY2(std::fabs(measuredFrequency(stored->samples, voicechain::kVoiceSampleRate) - 440) < 440 * 0.01,
-             qPrintable(QString::number(measuredFrequency(stored->samples, voicechain::kVoiceSampleRate))));
+    QVERIFY2(std::fabs(measuredFrequency(stored->samples, wordstore::kVoiceSampleRate) - 440) < 440 * 0.01,
+             qPrintable(QString::number(measuredFrequency(stored->samples, wordstore::kVoiceSampleRate))));
 
     // What is not a sound is refused and writes nothing.
     const QString text = dir.filePath(QStringLiteral("texto.wav"));
     writeFile(text, "not a sound at all");
     const QString refusedTarget = dir.filePath(QStringLiteral("otra.wav"));
-    QVERIFY(!voicechain::processFile(text, refusedTarget).isEmpty());
+    QVERIFY(!wordstore::processFile(text, refusedTarget).isEmpty());
     QVERIFY(!QFileInfo::exists(refusedTarget));
 }
 

@@ -17,12 +17,12 @@ enum class WordFields { AymaraAndCategory, AymaraSpanishAndCategory };
 // a database that cannot be read gives the single text "error: <why>".
 inline QStringList wordsOf(const QString &db, WordFields fields = WordFields::AymaraAndCategory)
 {
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     QString error;
-    if (!wordsdb::readWords(db, &words, &error))
+    if (!wordstore::readWords(db, &words, &error))
         return {QStringLiteral("error: ") + error};
     QStringList out;
-    for (const wordsdb::Word &w : words)
+    for (const wordstore::Word &w : words)
         out << (fields == WordFields::AymaraAndCategory ? QStringList{w.nomAy, w.categoria}
                                                         : QStringList{w.nomAy, w.nomEsp, w.categoria})
                    .join(QLatin1Char('/'));

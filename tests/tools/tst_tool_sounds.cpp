@@ -79,11 +79,11 @@ void TestToolSounds::importedSoundsPlayInTheGame()
         return;
     }
     QVERIFY2(status == 0, qPrintable(err));
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     QString error;
-    QVERIFY2(wordsdb::readWords(db, &words, &error), qPrintable(error));
+    QVERIFY2(wordstore::readWords(db, &words, &error), qPrintable(error));
     QCOMPARE(words.size(), 1);
-    const QString stored = wordtool::localMediaPath(media, words[0].sonido);
+    const QString stored = wordstore::localMediaPath(media, words[0].sonido);
     QVERIFY2(QFile::exists(stored), qPrintable(stored));
     // What the game's sound player checks before it plays a word.
     QCOMPARE(media_checks::wavProblem(stored), QString());

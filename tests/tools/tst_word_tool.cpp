@@ -607,7 +607,7 @@ private slots:
                    {QStringLiteral("importar"), csvPath, QStringLiteral("--base"), game.db});
         QVERIFY(tool.waitForStarted());
         // The moment the tool starts copying the database beside it.
-        const QString copies = wordtool::temporaryPrefix(game.db) + QLatin1Char('*');
+        const QString copies = wordstore::temporaryPrefix(game.db) + QLatin1Char('*');
         QElapsedTimer clock;
         clock.start();
         bool copying = false;
@@ -715,7 +715,7 @@ private slots:
     {
         Game game;
         writeFile(game.dir.path() + QStringLiteral("/maestra/uta.wav"), wavBytes({0, 7, 0}));
-        wordtool::ImportRequest request;
+        wordstore::ImportRequest request;
         request.csvPath = game.csv("nom_ay,nom_esp,categoria,sonido\nuta,casa,hogar,\nuta,casa,persona,uta.wav\n");
         request.databasePath = game.db;
         request.mediaRoot = game.media();
@@ -723,7 +723,7 @@ private slots:
             writeFile(wav, wavBytes({0, 9, 0}));
             return QString();
         };
-        const wordtool::ImportResult result = wordtool::importWords(request);
+        const wordstore::ImportResult result = wordstore::importWords(request);
         QVERIFY2(result.ok(), qPrintable(result.errors.join(QLatin1Char('\n'))));
         const QString sounds = QStringLiteral("c:\\Trab_zumel\\sonido\\palabras\\");
         QCOMPARE(gameRows(game.dir.path(), 9).value(0).section(QLatin1Char('|'), 2), sounds + "uta.wav");
@@ -854,7 +854,7 @@ private slots:
         const QString row = gameRows(game.dir.path(), 2).filter(QStringLiteral("yuqalla|")).value(0);
         const QString picture = row.section(QLatin1Char('|'), 1, 1);
         QVERIFY2(picture.startsWith(QStringLiteral("c:\\Trab_zumel\\dibujos\\yuqalla.")), qPrintable(row));
-        QVERIFY(QFileInfo(wordtool::localMediaPath(game.media(), picture)).size() > 0);
+        QVERIFY(QFileInfo(wordstore::localMediaPath(game.media(), picture)).size() > 0);
     }
 
     // A word the keyboard cannot spell: every letter that no key gives is
@@ -1100,7 +1100,7 @@ private slots:
         Game game;
         writePicture(game.dir.path() + QStringLiteral("/maestra/foto.bmp"), 1200, 900, Qt::red);
         const QString pictures = game.media() + QStringLiteral("/dibujos");
-        wordtool::ImportRequest request;
+        wordstore::ImportRequest request;
         request.csvPath = game.csv("nom_ay,nom_esp,categoria,dibujo\nuta,casa,hogar,foto.bmp\n");
         request.databasePath = game.db;
         request.mediaRoot = game.media();
@@ -1109,7 +1109,7 @@ private slots:
             copied = QDir(pictures).entryList(QDir::Files | QDir::Hidden);
             return QStringLiteral("sin voz");
         };
-        const wordtool::ImportResult result = wordtool::importWords(request);
+        const wordstore::ImportResult result = wordstore::importWords(request);
         QVERIFY(!result.ok());
         // They were there while the voice was made, under hidden names until
         // the whole import could go through.

@@ -158,8 +158,8 @@ private slots:
             QString error;
             if (dropRootFor({shared}, &error, kTestUser) != DropResult::Dropped)
                 return 10;
-            wordpicture::Fitted fitted;
-            const QString problem = wordtool::pictureProblem(picture, QStringLiteral("qhatu"), &fitted);
+            wordstore::Fitted fitted;
+            const QString problem = wordstore::pictureProblem(picture, QStringLiteral("qhatu"), &fitted);
             return problem.contains(picture) && problem.contains(QString::fromLatin1(kTestUser)) &&
                            problem.contains(QStringLiteral("permiso"))
                        ? 0

@@ -125,11 +125,11 @@ void TestSchoolStore::composesPackageWordsThenSchoolWords()
     QCOMPARE(store.compose(), QString());
     QCOMPARE(wordsOf(paths().composedDatabase()),
              (QStringList{"inti/naturaleza", "anu/animal", "wawa/persona", "uta/hogar"}));
-    QList<wordsdb::Word> composed;
+    QList<wordstore::Word> composed;
     QString error;
-    QVERIFY(wordsdb::readWords(paths().composedDatabase(), &composed, &error));
+    QVERIFY(wordstore::readWords(paths().composedDatabase(), &composed, &error));
     QCOMPARE(composed[2].nomEsp, QStringLiteral("niño"));
-    QCOMPARE(wordsdb::integrityProblem(paths().composedDatabase()), QString());
+    QCOMPARE(wordstore::integrityProblem(paths().composedDatabase()), QString());
 }
 
 void TestSchoolStore::aNewPackageVersionsWordAppearsAfterCompose()
@@ -246,7 +246,7 @@ void TestSchoolStore::saveEditAndRemoveCarryTheirMedia()
     QVERIFY(QFileInfo(pictureFile).isFile());
     QCOMPARE(fileBytes(soundFile), wav());
     // A word without files of its own keeps the standard names, found in the package.
-    QCOMPARE(store.localFile(wordsdb::standardPicture("inti")),
+    QCOMPARE(store.localFile(wordstore::standardPicture("inti")),
              m_package->path() + QStringLiteral("/Trab_zumel/dibujos/inti.bmp"));
 
     // A new picture replaces the old one, whose file goes.
@@ -321,7 +321,7 @@ void TestSchoolStore::schoolFilesNeverHidePackageFiles()
     writeFile(csv, "nom_ay,nom_esp,categoria,dibujo\nwawa,bebé,persona,foto.png\n");
 
     SchoolStore store(paths());
-    const wordtool::ImportResult result = store.importCsv(csv);
+    const wordstore::ImportResult result = store.importCsv(csv);
     QVERIFY2(result.ok(), qPrintable(result.errors.join('\n')));
     WordDraft d = draft("wawa", "bebé", "animal");
     d.pictureFile = picture;
@@ -413,7 +413,7 @@ void TestSchoolStore::anImportIntoTheStoreIsComposed()
     const QString csv = m_dir->filePath(QStringLiteral("palabras.csv"));
     writeFile(csv, "nom_ay,nom_esp,categoria\nwawa,bebé,persona\nanu,perro,animal\n");
     SchoolStore store(paths());
-    wordtool::ImportResult result = store.importCsv(csv);
+    wordstore::ImportResult result = store.importCsv(csv);
     // anu is the package's: left as it is, with a note, never copied to the school's words.
     QVERIFY2(result.ok(), qPrintable(result.errors.join('\n')));
     QCOMPARE(result.added, 1);
@@ -492,7 +492,7 @@ void TestSchoolStore::importingAListAgainUpdatesItsWords()
     const QString csv = m_dir->filePath(QStringLiteral("palabras.csv"));
     writeFile(csv, "nom_ay,nom_esp,categoria,dibujo,sonido\nwawa,bebé,persona,a.png,a.wav\nuta,casa,hogar,,\n");
     SchoolStore store(paths());
-    wordtool::ImportResult result = store.importCsv(csv);
+    wordstore::ImportResult result = store.importCsv(csv);
     QVERIFY2(result.ok(), qPrintable(result.errors.join('\n')));
     QCOMPARE(result.added, 2);
     const SchoolWord before = store.schoolWords(nullptr).value(0);
@@ -506,7 +506,7 @@ void TestSchoolStore::importingAListAgainUpdatesItsWords()
     QCOMPARE(result.added, added);
     QCOMPARE(result.updated, updated);
     QCOMPARE(result.unchanged, unchanged);
-    QCOMPARE(wordtool::importCounts(result.added, result.updated, result.unchanged), counts);
+    QCOMPARE(wordstore::importCounts(result.added, result.updated, result.unchanged), counts);
     QCOMPARE(wordsOf(paths().schoolDatabase(), WordFields::AymaraSpanishAndCategory), words);
 
     const SchoolWord after = store.schoolWords(nullptr).value(0);
@@ -566,7 +566,7 @@ void TestSchoolStore::rowsAreReadAsTeachersWriteThem()
     const QString csv = m_dir->filePath(QStringLiteral("palabras.csv"));
     writeFile(csv, list);
     SchoolStore store(paths());
-    const wordtool::ImportResult result = store.importCsv(csv);
+    const wordstore::ImportResult result = store.importCsv(csv);
     const QString errors = result.errors.join('\n');
     if (!error.isEmpty()) {
         QVERIFY2(errors.contains(error), qPrintable(errors));
@@ -589,7 +589,7 @@ void TestSchoolStore::aBadRowStillRefusesTheWholeUpdate()
     const auto before = folderSnapshot(paths().schoolDir);
     // wawa would change, but the next row cannot be imported: nothing changes.
     writeFile(csv, "nom_ay,nom_esp,categoria,dibujo\nwawa,niño,persona,b.png\nHola,hola,persona,\n");
-    const wordtool::ImportResult result = store.importCsv(csv);
+    const wordstore::ImportResult result = store.importCsv(csv);
     QVERIFY(!result.ok());
     QCOMPARE(result.updated, 0);
     QCOMPARE(folderSnapshot(paths().schoolDir), before);

@@ -176,7 +176,7 @@ void TestUntrustedStore::theVoiceIsMadeInAPrivateFolder()
     int folderMode = -1;
     const QByteArray voice = wavBytes(200);
     SchoolStore store(paths());
-    const wordtool::ImportResult result = store.importCsv(csv, [&](const QString &, const QString &wav) {
+    const wordstore::ImportResult result = store.importCsv(csv, [&](const QString &, const QString &wav) {
         madeAt = wav;
         folderMode = modeOf(QFileInfo(wav).absolutePath());
         writeFile(wav, voice);
@@ -212,35 +212,35 @@ void TestUntrustedStore::filesBelowTheTopAreReachedWithoutLinks()
     const QString viaLink = top + QStringLiteral("/linked/canario");
     const QString direct = top + QStringLiteral("/real/nuevo");
     if (operation == QLatin1String("write")) {
-        QVERIFY(!diskfiles::writeNewFile(top + QStringLiteral("/linked/nuevo"), "x", true, top).isEmpty());
-        QCOMPARE(diskfiles::writeNewFile(direct, "x", true, top), QString());
+        QVERIFY(!wordstore::writeNewFile(top + QStringLiteral("/linked/nuevo"), "x", true, top).isEmpty());
+        QCOMPARE(wordstore::writeNewFile(direct, "x", true, top), QString());
         QCOMPARE(fileBytes(direct), QByteArray("x"));
         // Without a top the path is taken as given, links and all.
-        QCOMPARE(diskfiles::writeNewFile(top + QStringLiteral("/linked/nuevo"), "y"), QString());
+        QCOMPARE(wordstore::writeNewFile(top + QStringLiteral("/linked/nuevo"), "y"), QString());
         QVERIFY(QFile::remove(outside() + QStringLiteral("/nuevo")));
     } else if (operation == QLatin1String("folder")) {
-        QVERIFY(!diskfiles::makeFolder(top + QStringLiteral("/linked/nueva"), true, top).isEmpty());
-        QCOMPARE(diskfiles::makeFolder(top + QStringLiteral("/real/nueva"), true, top), QString());
+        QVERIFY(!wordstore::makeFolder(top + QStringLiteral("/linked/nueva"), true, top).isEmpty());
+        QCOMPARE(wordstore::makeFolder(top + QStringLiteral("/real/nueva"), true, top), QString());
         QCOMPARE(modeOf(top + QStringLiteral("/real/nueva")), 02775);
     } else if (operation == QLatin1String("place")) {
         const QString made = m_dir->filePath(QStringLiteral("hecho.db"));
         writeFile(made, "nuevo contenido");
-        QVERIFY(!diskfiles::placeFile(made, viaLink, QStringLiteral(".x-"), 0664, top).isEmpty());
+        QVERIFY(!wordstore::placeFile(made, viaLink, QStringLiteral(".x-"), 0664, top).isEmpty());
         // A link at the name itself is replaced, never written through.
         QVERIFY(QFile::link(canary(), top + QStringLiteral("/real/db")));
-        QCOMPARE(diskfiles::placeFile(made, top + QStringLiteral("/real/db"), QStringLiteral(".x-"), 0664, top),
+        QCOMPARE(wordstore::placeFile(made, top + QStringLiteral("/real/db"), QStringLiteral(".x-"), 0664, top),
                  QString());
         QVERIFY(!QFileInfo(top + QStringLiteral("/real/db")).isSymLink());
         QCOMPARE(fileBytes(top + QStringLiteral("/real/db")), QByteArray("nuevo contenido"));
         QCOMPARE(modeOf(top + QStringLiteral("/real/db")), 0664);
         QCOMPARE(QDir(top + QStringLiteral("/real")).entryList(QDir::Files | QDir::Hidden).size(), 2);
     } else {
-        QVERIFY(!diskfiles::removeFile(viaLink, top));
-        QVERIFY(diskfiles::removeFile(top + QStringLiteral("/real/canario"), top));
+        QVERIFY(!wordstore::removeFile(viaLink, top));
+        QVERIFY(wordstore::removeFile(top + QStringLiteral("/real/canario"), top));
     }
     QCOMPARE(folderSnapshot(outside()), outsideBefore);
-    QCOMPARE(diskfiles::untrustedEntry(top + QStringLiteral("/real")), QString());
-    QVERIFY(diskfiles::untrustedEntry(top).contains(QStringLiteral("linked")));
+    QCOMPARE(wordstore::untrustedEntry(top + QStringLiteral("/real")), QString());
+    QVERIFY(wordstore::untrustedEntry(top).contains(QStringLiteral("linked")));
 }
 
 QTEST_GUILESS_MAIN(TestUntrustedStore)

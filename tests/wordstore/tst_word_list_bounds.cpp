@@ -97,7 +97,7 @@ void TestWordListBounds::listsBeyondTheBoundsAreRefusedAndChangeNothing()
     writeFile(csv, list);
     const QMap<QString, QByteArray> before = folderSnapshot(school.path());
 
-    const wordtool::ImportResult result = store.importCsv(csv);
+    const wordstore::ImportResult result = store.importCsv(csv);
     QCOMPARE(result.errors.size(), 1);
     QVERIFY2(result.errors.front().startsWith(csv + QStringLiteral(": ") + reason), qPrintable(result.errors.front()));
     QCOMPARE(result.added, 0);

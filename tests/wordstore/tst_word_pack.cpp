@@ -102,9 +102,9 @@ private slots:
                                                                  "uta,\"casa, \"\"grande\"\"\",hogar,casa.bmp,uta.wav\n"
                                                                  "uta,casa,naturaleza,casa.bmp,\n"
                                                                  "q'ara,pelado,persona,q.bmp,q.wav\n");
-        const wordtool::ImportResult added = first.importCsv(dir.filePath(QStringLiteral("maestra/w.csv")));
+        const wordstore::ImportResult added = first.importCsv(dir.filePath(QStringLiteral("maestra/w.csv")));
         QVERIFY2(added.ok(), qPrintable(added.errors.join('\n')));
-        QList<wordsdb::Word> words;
+        QList<wordstore::Word> words;
         for (const SchoolWord &s : first.schoolWords(nullptr))
             words << s.word;
         QCOMPARE(words.size(), 3);
@@ -122,12 +122,12 @@ private slots:
         QCOMPARE(u.csvPath, QDir(folder).absoluteFilePath(QStringLiteral("palabras.csv")));
 
         SchoolStore second({driveC, dir.filePath(QStringLiteral("escuela2"))});
-        const wordtool::ImportResult imported = second.importCsv(u.csvPath);
+        const wordstore::ImportResult imported = second.importCsv(u.csvPath);
         QVERIFY2(imported.ok(), qPrintable(imported.errors.join('\n')));
         const QList<SchoolWord> copied = second.schoolWords(nullptr);
         QCOMPARE(copied.size(), words.size());
         for (qsizetype i = 0; i < words.size(); ++i) {
-            const wordsdb::Word &a = words[i], &b = copied[i].word;
+            const wordstore::Word &a = words[i], &b = copied[i].word;
             QCOMPARE(b.nomAy, a.nomAy);
             QCOMPARE(b.nomEsp, a.nomEsp);
             QCOMPARE(b.categoria, a.categoria);
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(QFileInfo(folder + QStringLiteral("/dibujos")).isDir());
 
         SchoolStore store({driveC, dir.filePath(QStringLiteral("escuela"))});
-        const wordtool::ImportResult r = store.importCsv(u.csvPath, {}, true);
+        const wordstore::ImportResult r = store.importCsv(u.csvPath, {}, true);
         QVERIFY(!r.ok());
         QVERIFY2(r.errors.join('\n').contains(QStringLiteral("no es un archivo del paquete")),
                  qPrintable(r.errors.join('\n')));
@@ -313,7 +313,7 @@ private slots:
         }
         // The same list as a teacher's own CSV may name files anywhere.
         if (!field.contains(':') && !field.contains('\\') && field != "dibujos") {
-            const wordtool::ImportResult own = store.importCsv(u.csvPath);
+            const wordstore::ImportResult own = store.importCsv(u.csvPath);
             QVERIFY2(own.ok(), qPrintable(own.errors.join('\n')));
         }
     }
@@ -350,7 +350,7 @@ private slots:
         QVERIFY2(u.error.isEmpty(), qPrintable(u.error));
 
         SchoolStore store({driveC, dir.filePath(QStringLiteral("escuela"))});
-        const wordtool::ImportResult r =
+        const wordstore::ImportResult r =
             store.importCsv(u.csvPath, {}, true, QStringLiteral("paquete clase.korivanta"));
         QCOMPARE(r.ok(), ok);
         const QString all = (r.errors + r.warnings + r.notes).join('\n');

@@ -94,7 +94,7 @@ void TestWordSound::importedSoundsArePlayableOrRefused()
     writeFile(csv, "nom_ay,nom_esp,categoria,sonido\nwawa,bebé,persona,voz de wawa.wav\n");
     const QMap<QString, QByteArray> before = folderSnapshot(school.path());
 
-    const wordtool::ImportResult result = store.importCsv(csv);
+    const wordstore::ImportResult result = store.importCsv(csv);
     if (rate == 0) {
         QVERIFY(!result.ok());
         const QString errors = result.errors.join('\n');
@@ -134,15 +134,15 @@ void TestWordSound::checkingAndWritingConvertAlike()
     QTemporaryDir teacher;
     const QString sound = teacher.filePath(QStringLiteral("voz.wav"));
     QVERIFY(makeSound(sound, {SoundMaking::Tone, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 1, 0.5}));
-    const wordsound::Converted checked = wordsound::convert(sound, false);
+    const wordstore::Converted checked = wordstore::convert(sound, false);
     QCOMPARE(checked.problem, QString());
     QVERIFY(checked.wav.isEmpty());
-    const wordsound::Converted again = wordsound::convert(sound, true);
+    const wordstore::Converted again = wordstore::convert(sound, true);
     QCOMPARE(again.digest, checked.digest);
     QCOMPARE(QCryptographicHash::hash(again.wav, QCryptographicHash::Sha256), checked.digest);
 
     QVERIFY(makeSound(sound, {SoundMaking::Tone, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 1, 0.6}));
-    QVERIFY(wordsound::convert(sound, false).digest != checked.digest);
+    QVERIFY(wordstore::convert(sound, false).digest != checked.digest);
 }
 
 QTEST_GUILESS_MAIN(TestWordSound)

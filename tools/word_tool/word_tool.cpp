@@ -4,6 +4,7 @@
 #include "rules/grapheme_search.h"
 #include "rules/media_files.h"
 #include "rules/media_paths.h"
+#include "rules/word_rules.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/root_drop.h"
 #include "wordstore/school_store.h"
@@ -26,6 +27,9 @@
 #include <algorithm>
 
 namespace korivanta::wordtool {
+
+// The tool is a thin layer over the word store.
+using namespace wordstore;
 
 namespace {
 
@@ -221,14 +225,9 @@ QString defaultDatabase(const QString &executableDir)
 
 QString helpText(const QString &executableDir)
 {
-    return QString::fromUtf8(kHelp).arg(wordsdb::categoryKeys().join(QStringLiteral(", ")),
+    return QString::fromUtf8(kHelp).arg(wordstore::categoryKeys().join(QStringLiteral(", ")),
                                         defaultDatabase(executableDir),
                                         wordstore::StorePaths::locate(executableDir).schoolDir);
-}
-
-QString pairKey(const QString &nomAy, const QString &categoria)
-{
-    return nomAy + QChar(0x1f) + categoria;
 }
 
 // Lists the words of a database; the words whose (nom_ay, categoria) is in
@@ -241,7 +240,7 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
     }
     int status = 0;
     {
-        wordsdb::Connection connection(dbPath, true);
+        wordstore::Connection connection(dbPath, true);
         QSqlDatabase db = connection.db();
         // Each category's words through the game's own query, so they come in the game's order.
         const auto words = [&](const QString &query, QList<QStringList> *rows) {
@@ -249,7 +248,7 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
             q.setForwardOnly(true);
             if (!q.exec(query)) {
                 err << QStringLiteral("korivanta-palabras: «%1» no es una base de datos de palabras del juego (%2)\n")
-                           .arg(dbPath, wordsdb::errorText(q.lastError()));
+                           .arg(dbPath, wordstore::errorText(q.lastError()));
                 return false;
             }
             const int ay = q.record().indexOf(QStringLiteral("nom_ay"));
@@ -258,12 +257,12 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
             while (q.next())
                 // What another program wrote is shown, never sent to the
                 // terminal as control characters.
-                rows->append({wordsdb::printable(q.value(ay).toString().normalized(QString::NormalizationForm_C)),
-                              wordsdb::printable(q.value(esp).toString().normalized(QString::NormalizationForm_C)),
-                              wordsdb::printable(q.value(cat).toString())});
+                rows->append({wordstore::printable(q.value(ay).toString().normalized(QString::NormalizationForm_C)),
+                              wordstore::printable(q.value(esp).toString().normalized(QString::NormalizationForm_C)),
+                              wordstore::printable(q.value(cat).toString())});
             if (q.lastError().isValid()) {
                 err << QStringLiteral("korivanta-palabras: no se puede leer la base de datos «%1» (%2)\n")
-                           .arg(dbPath, wordsdb::errorText(q.lastError()));
+                           .arg(dbPath, wordstore::errorText(q.lastError()));
                 return false;
             }
             return true;
@@ -273,7 +272,7 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
             status = 1;
         } else {
             out << QStringLiteral("Base de datos: %1\n").arg(dbPath);
-            const QStringList keys = wordsdb::categoryKeys();
+            const QStringList keys = wordstore::categoryKeys();
             for (const Category &c : kCategories) {
                 if (!c.key)
                     continue;
@@ -291,7 +290,8 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
                 for (const QStringList &r : rows)
                     out << QStringLiteral("  %1 — %2%3\n")
                                .arg(r[0], r[1],
-                                    school.contains(pairKey(r[0], r[2])) ? QStringLiteral(" (escuela)") : QString());
+                                    school.contains(rules::pairKey(r[0], r[2])) ? QStringLiteral(" (escuela)")
+                                                                                : QString());
             }
             // Words whose key is none of the nine: only the query of all words finds them.
             QList<QStringList> all;
@@ -305,8 +305,8 @@ int list(const QString &dbPath, QTextStream &out, QTextStream &err, const QSet<Q
                     for (const QStringList &r : others)
                         out << QStringLiteral("  %1 — %2 (categoría «%3»)%4\n")
                                    .arg(r[0], r[1], r[2],
-                                        school.contains(pairKey(r[0], r[2])) ? QStringLiteral(" (escuela)")
-                                                                             : QString());
+                                        school.contains(rules::pairKey(r[0], r[2])) ? QStringLiteral(" (escuela)")
+                                                                                    : QString());
                 }
             } else if (status == 0) {
                 status = 1;
@@ -323,15 +323,6 @@ void printSome(QTextStream &err, const QString &prefix, const QStringList &messa
         err << prefix << messages[i] << '\n';
     if (messages.size() > limit)
         err << prefix << QStringLiteral("… y %1 más\n").arg(messages.size() - limit);
-}
-
-// A word as the keyboard types it: precomposed, the apostrophe that word
-// processors write (’ or ʼ) as the keyboard's '.
-QString asTyped(QString word)
-{
-    return word.normalized(QString::NormalizationForm_C)
-        .replace(QChar(0x2019), QLatin1Char('\''))
-        .replace(QChar(0x02BC), QLatin1Char('\''));
 }
 
 // A word pack rather than a CSV file: the pack's ending, or a zip's first bytes.
@@ -378,14 +369,14 @@ int listCommand(const Context &c)
     const QString composed = c.store.paths().composedDatabase();
     QSet<QString> school, package;
     QString error;
-    for (const wordsdb::Word &w : c.store.packageWords(&error))
-        package.insert(pairKey(w.nomAy, w.categoria));
+    for (const wordstore::Word &w : c.store.packageWords(&error))
+        package.insert(rules::pairKey(w.nomAy, w.categoria));
     const QList<wordstore::SchoolWord> schoolWords = c.store.schoolWords(&error);
     if (!error.isEmpty())
         c.err << QStringLiteral("korivanta-palabras: %1\n").arg(error);
     for (const wordstore::SchoolWord &s : schoolWords)
-        if (!package.contains(pairKey(s.word.nomAy, s.word.categoria)))
-            school.insert(pairKey(s.word.nomAy, s.word.categoria));
+        if (!package.contains(rules::pairKey(s.word.nomAy, s.word.categoria)))
+            school.insert(rules::pairKey(s.word.nomAy, s.word.categoria));
     const bool composedThere = QFileInfo::exists(composed);
     const int status = list(composedThere ? composed : c.dbPath, c.out, c.err, school);
     if (status == 0)
@@ -479,21 +470,21 @@ int exportCommand(const Context &c)
     const Options &o = c.o;
     if (o.positional.isEmpty())
         return c.wrongUsage(QStringLiteral("«exportar» lleva el nombre del paquete (ARCHIVO.korivanta)"));
-    if (!o.category.isEmpty() && !wordsdb::categoryKeys().contains(o.category))
+    if (!o.category.isEmpty() && !wordstore::categoryKeys().contains(o.category))
         return c.wrongUsage(QStringLiteral("la categoría «%1» no existe (las categorías son: %2)")
-                                .arg(o.category, wordsdb::categoryKeys().join(QStringLiteral(", "))));
+                                .arg(o.category, wordstore::categoryKeys().join(QStringLiteral(", "))));
     const QString packPath = o.positional.front();
     QSet<QString> wanted;
     for (const QString &w : o.positional.mid(1))
-        wanted.insert(asTyped(w));
+        wanted.insert(rules::keyboardWord(w));
     // The words: the school's (or the given database's), then those asked for.
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     QString error;
     wordstore::LocalFile localFile;
     if (c.ownDatabase) {
         if (!QFileInfo(c.dbPath).isFile())
             return c.failed(QStringLiteral("no existe la base de datos de palabras «%1»").arg(c.dbPath));
-        wordsdb::readWords(c.dbPath, &words, &error);
+        wordstore::readWords(c.dbPath, &words, &error);
         localFile = [mediaRoot = c.mediaRoot()](const QString &programPath) {
             return localMediaPath(mediaRoot, programPath);
         };
@@ -504,10 +495,10 @@ int exportCommand(const Context &c)
     }
     if (!error.isEmpty())
         return c.failed(error);
-    QList<wordsdb::Word> chosen;
+    QList<wordstore::Word> chosen;
     QSet<QString> found;
-    for (const wordsdb::Word &w : words) {
-        const QString nomAy = asTyped(w.nomAy);
+    for (const wordstore::Word &w : words) {
+        const QString nomAy = rules::keyboardWord(w.nomAy);
         if ((o.category.isEmpty() || w.categoria == o.category) && (wanted.isEmpty() || wanted.contains(nomAy))) {
             chosen.append(w);
             found.insert(nomAy);
@@ -518,7 +509,7 @@ int exportCommand(const Context &c)
     const QString inCategory = o.category.isEmpty() ? QString() : QStringLiteral(", categoría «%1»").arg(o.category);
     QStringList missing;
     for (const QString &w : o.positional.mid(1))
-        if (!found.contains(asTyped(w)))
+        if (!found.contains(rules::keyboardWord(w)))
             missing << QStringLiteral("«%1»").arg(w);
     if (!missing.isEmpty())
         return c.failed(
@@ -539,7 +530,7 @@ int voiceCommand(const Context &c)
     if (c.o.positional.size() != 1)
         return c.wrongUsage(QStringLiteral("«voz» lleva una palabra"));
     const QString word = c.o.positional.front().normalized(QString::NormalizationForm_C);
-    const QString spelling = wordsdb::spellingProblem(word);
+    const QString spelling = wordstore::spellingProblem(word);
     if (word.isEmpty() || !spelling.isEmpty())
         return c.failed(QStringLiteral("la palabra «%1» no se puede escribir con el teclado%2")
                             .arg(word, spelling.isEmpty() ? QString() : QStringLiteral(": ") + spelling));

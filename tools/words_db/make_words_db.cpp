@@ -45,19 +45,19 @@ int main(int argc, char **argv)
     if (ay < 0 || esp < 0 || cat < 0)
         return fail(QStringLiteral("%1: faltan las columnas nom_ay, nom_esp o categoria").arg(csvPath));
 
-    QList<wordsdb::Word> words;
+    QList<wordstore::Word> words;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList &r = rows[i].fields;
         const QString word = r.value(ay).normalized(QString::NormalizationForm_C);
         const QString spanish = r.value(esp).normalized(QString::NormalizationForm_C);
-        const QString problem = wordsdb::checkWord(word, spanish, r.value(cat));
+        const QString problem = wordstore::checkWord(word, spanish, r.value(cat));
         if (!problem.isEmpty())
             return fail(QStringLiteral("%1, línea %2: %3").arg(csvPath).arg(rows[i].line).arg(problem));
-        words.append({word, spanish, r.value(cat), wordsdb::standardPicture(word), wordsdb::standardSound(word)});
+        words.append({word, spanish, r.value(cat), wordstore::standardPicture(word), wordstore::standardSound(word)});
     }
 
     // Made in a private folder, checked, and put in place in one step.
-    error = wordsdb::writeDatabase(dbPath, QStringLiteral(".%1.nuevo-").arg(QFileInfo(dbPath).fileName()), words, 0644);
+    error = wordstore::writeDatabase(dbPath, QStringLiteral(".%1.nuevo-").arg(QFileInfo(dbPath).fileName()), words, 0644);
     if (!error.isEmpty())
         return fail(error);
     return 0;

@@ -17,10 +17,10 @@ namespace korivanta::recording {
 
 // The recorder's samples go through the store's voice chain, the one the
 // synthetic voice goes through too.
-inline constexpr int kVoiceSampleRate = voicechain::kVoiceSampleRate;
-inline constexpr int kVoiceChannels = voicechain::kVoiceChannels;
-using VoiceProcessingSettings = voicechain::Settings;
-using ProcessedVoice = voicechain::Voice;
+inline constexpr int kVoiceSampleRate = wordstore::kVoiceSampleRate;
+inline constexpr int kVoiceChannels = wordstore::kVoiceChannels;
+using VoiceProcessingSettings = wordstore::Settings;
+using ProcessedVoice = wordstore::Voice;
 
 // Processes interleaved 16-bit samples of `channels` channels at `sampleRate`:
 // mixes them to mono, resamples them to 22050 Hz with libsoxr, trims the
@@ -30,7 +30,7 @@ using ProcessedVoice = voicechain::Voice;
 inline ProcessedVoice processVoice(const std::vector<std::int16_t> &interleaved, int sampleRate, int channels,
                                    const VoiceProcessingSettings &settings = {})
 {
-    return voicechain::process(interleaved, sampleRate, channels, settings);
+    return wordstore::process(interleaved, sampleRate, channels, settings);
 }
 
 // Writes mono 22050 Hz samples as a 16-bit PCM WAV file at `path`, through a
