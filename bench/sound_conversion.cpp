@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         const long before = peakKb();
         QElapsedTimer clock;
         clock.start();
-        const QString problem = wordsound::convertToFile(source, converted);
+        const QString problem = wordstore::convertToFile(source, converted);
         const qint64 ms = clock.elapsed();
         out << c.name << ": " << QFileInfo(source).size() / 1024 << " KB in, "
             << (problem.isEmpty() ? QFileInfo(converted).size() / 1024 : 0) << " KB out, " << ms
