@@ -36,19 +36,29 @@ QString insertStatement(const char *verb)
                                                       " VALUES (?,?,?,?,?,?,?,?,?,?)");
 }
 
+// A text as bound to a NOT NULL column: an empty QString is bound as NULL
+// unless it is made non-null (a word ended before any press has no presses).
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // Runs a prepared insertStatement() for `r`; returns the error text, or empty.
 QString insert(QSqlQuery &q, const PlayRecord &r)
 {
-    q.addBindValue(r.id);
-    q.addBindValue(r.learnerId);
-    q.addBindValue(r.learnerName);
-    q.addBindValue(r.word);
+    // Such a row could not be read back (readRecords).
+    if (r.id.isEmpty() || !r.playedAt.isValid())
+        return QStringLiteral("la jugada no tiene identificador o fecha.");
+    q.addBindValue(notNull(r.id));
+    q.addBindValue(notNull(r.learnerId));
+    q.addBindValue(notNull(r.learnerName));
+    q.addBindValue(notNull(r.word));
     q.addBindValue(r.categoria);
-    q.addBindValue(formatPresses(r.presses));
+    q.addBindValue(notNull(formatPresses(r.presses)));
     q.addBindValue(outcomeText(r.outcome));
     q.addBindValue(r.milliseconds);
     q.addBindValue(playedAtText(r.playedAt));
-    q.addBindValue(r.computer);
+    q.addBindValue(notNull(r.computer));
     const QString error = q.exec() ? QString() : q.lastError().text();
     q.finish();
     return error;
