@@ -55,11 +55,11 @@ std::optional<QList<Press>> parsePresses(QStringView text)
     QList<Press> presses;
     if (text.isEmpty())
         return presses;
-    for (QStringView part : text.split(QLatin1Char(' '))) {
-        if (part.size() < 2)
+    for (QStringView token : text.split(QLatin1Char(' '))) {
+        if (token.size() < 2)
             return std::nullopt;
-        const QChar mark = part.back();
-        const QStringView grapheme = part.chopped(1);
+        const QChar mark = token.back();
+        const QStringView grapheme = token.chopped(1);
         if ((mark != kHit && mark != kMiss) || keyOfGrapheme(grapheme) < 0)
             return std::nullopt;
         presses.append({grapheme.toString(), mark == kHit});

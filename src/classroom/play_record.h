@@ -35,7 +35,7 @@ struct Press {
 // The presses as stored: each grapheme followed by "+" (hit) or "-" (miss),
 // separated by single spaces, "k+ a- ph+"; no presses give "".
 QString formatPresses(const QList<Press> &presses);
-// The presses of a stored text, or nothing when a part is not a keyboard
+// The presses of a stored text, or nothing when a piece is not a keyboard
 // grapheme followed by "+" or "-", or the spaces are not single.
 std::optional<QList<Press>> parsePresses(QStringView text);
 

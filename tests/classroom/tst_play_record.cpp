@@ -97,7 +97,7 @@ void TestPlayRecord::pressesText_data()
     QTest::newRow("one miss") << QStringLiteral("x-") << QList<Press>{p(u"x", false)};
     QTest::newRow("hits and misses") << QStringLiteral("k+ a- ph+")
                                      << QList<Press>{p(u"k", true), p(u"a", false), p(u"ph", true)};
-    // The glottal mark is part of the grapheme, the last character the mark.
+    // The glottal mark belongs to the grapheme; the last character is the mark.
     QTest::newRow("glottalized") << QStringLiteral("ch'- t'+ k'-")
                                  << QList<Press>{p(u"ch'", false), p(u"t'", true), p(u"k'", false)};
     QTest::newRow("long vowels and ñ") << QStringLiteral("ä+ ï- ü+ ñ-")

@@ -52,6 +52,30 @@ bool runOn(const QString &file, const QString &sql)
     return q.exec(sql);
 }
 
+// Overwrites the page of `path` where the index `index` starts with
+// garbage: the records themselves still read, only a full check sees it.
+bool spoilIndex(const QString &path, const QString &index)
+{
+    qint64 page = 0, pageSize = 0;
+    {
+        database::SqliteConnection c(QStringLiteral("prueba-"), path, {});
+        if (c.open() != database::SqliteConnection::Opened::Yes)
+            return false;
+        QSqlQuery q(c.db());
+        q.prepare(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema"
+                                 " WHERE name = ?"));
+        q.addBindValue(index);
+        if (!q.exec() || !q.next())
+            return false;
+        page = q.value(0).toLongLong();
+        pageSize = q.value(1).toLongLong();
+    }
+    QFile f(path);
+    if (page < 2 || !f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize))
+        return false;
+    return f.write(QByteArray(pageSize, '\x5a')) == pageSize;
+}
+
 // Overwrites the file from its third page to its end with garbage, its
 // header and schema left as they were.
 bool spoil(const QString &path)
@@ -62,7 +86,7 @@ bool spoil(const QString &path)
     return f.write(QByteArray(f.size() - 2 * 4096, '\x5a')) > 0;
 }
 
-enum class Fault { NewerVersion, OtherProgram, NotSqlite, Damaged, BadRow };
+enum class Fault { NewerVersion, OtherProgram, NotSqlite, Damaged, IndexDamaged, BadRow };
 
 } // namespace
 
@@ -172,6 +196,8 @@ void TestRecordMerge::refusedFileAddsNothing_data()
     QTest::newRow("not SQLite") << Fault::NotSqlite
                                 << QStringLiteral("El archivo «%1» no es un archivo de avance de KORIVANTA.");
     QTest::newRow("pages spoiled") << Fault::Damaged << QStringLiteral("El archivo de avance «%1» está dañado.");
+    QTest::newRow("an index spoiled") << Fault::IndexDamaged
+                                      << QStringLiteral("El archivo de avance «%1» está dañado.");
     // Sound to SQLite, but one record has presses no keyboard makes: the
     // whole file is refused, the good rows before it included.
     QTest::newRow("a bad row") << Fault::BadRow << QStringLiteral("El archivo de avance «%1» está dañado.");
@@ -207,6 +233,7 @@ void TestRecordMerge::refusedFileAddsNothing()
         break;
     }
     case Fault::Damaged: QVERIFY(spoil(bad)); break;
+    case Fault::IndexDamaged: QVERIFY(spoilIndex(bad, QStringLiteral("jugadas_alumno"))); break;
     case Fault::BadRow:
         QVERIFY(runOn(bad, QStringLiteral("UPDATE jugadas SET grafemas = 'e+' WHERE nom_ay = 'wawa299'")));
         break;
