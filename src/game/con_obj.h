@@ -76,6 +76,12 @@ public:
 
     const Variant &palabra() const { return m_palabra; }
     const QString &mascara() const { return m_mascara; }
+    // The mask letter by letter, lined up with the word (mascara itself has
+    // one place per key when the word is reviewed key by key).
+    QString maskLetters() const;
+    // How many places of the word a press on `key` finds, as the keyboard's
+    // handler searches.
+    int placesFound(int key) const;
     DataControl &data1() { return *m_data1; }
 
     // What the keyboard, the spoken feedback and accessibility reach: the

@@ -79,4 +79,18 @@ void ConObj::Image10_Click(int index)
     setMaskBox(m_mascara);
 }
 
+QString ConObj::maskLetters() const
+{
+    return m_settings.reviewByKeys ? m_keyWiseWord.letterMask() : m_mascara;
+}
+
+int ConObj::placesFound(int key) const
+{
+    if (key < 0 || key >= int(kKeyboard.size()))
+        return 0;
+    if (m_settings.reviewByKeys)
+        return KeyWiseWord(m_keyWiseWord).reveal(key);
+    return int(graphemeOccurrences(m_palabra.toString(), QString::fromUtf16(kKeyboard[key].grapheme)).size());
+}
+
 } // namespace korivanta

@@ -27,4 +27,13 @@ QString KeyWiseWord::mask(QChar maskChar) const
     return shown;
 }
 
+QString KeyWiseWord::letterMask(QChar maskChar) const
+{
+    QString shown;
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        shown += m_revealed[i] ? QStringView(m_word).sliced(m_keys[i].start, m_keys[i].length).toString()
+                               : QString(m_keys[i].length, maskChar);
+    return shown;
+}
+
 } // namespace korivanta

@@ -25,6 +25,9 @@ public:
     int reveal(int key);
     // One place per key: its grapheme when revealed, else `maskChar`.
     QString mask(QChar maskChar = QLatin1Char('.')) const;
+    // The same, letter by letter: each letter of a hidden key is `maskChar`,
+    // so it lines up with the word (for spelling the mask out).
+    QString letterMask(QChar maskChar = QLatin1Char('.')) const;
     bool complete() const { return !m_revealed.contains(false); }
 
 private:

@@ -1,5 +1,6 @@
 // The teacher's classroom switches in the game window's handlers: each switch
-// off plays as the game always has, each switch on changes only its own part.
+// off plays as the game always has, each switch on changes only what it is for.
+#include "game/announcements.h"
 #include "game/con_obj.h"
 #include "game/grapheme_key.h"
 #include "game/image_control.h"
@@ -140,6 +141,36 @@ private slots:
         f.marchoso(1).fireAnimationEnd();
         QCOMPARE(f.shown("Picture1"), completed);
         QCOMPARE(f.shown("Image6"), completed);
+    }
+
+    // What a screen reader hears follows the search the keyboard makes.
+    void announcementsFollowTheReview_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QStringList>("said");
+        QTest::addRow("off") << false
+                             << QStringList{"Bien: p, una vez. p, oculta, oculta, oculta. Puntos: 75.",
+                                            "Bien: p aspirada, una vez. p aspirada, oculta, oculta, oculta. Puntos: "
+                                            "150."};
+        QTest::addRow("on") << true
+                            << QStringList{"No está p. Quedan tres vidas.",
+                                           "Bien: p aspirada, una vez. p aspirada, oculta, oculta, oculta. Puntos: "
+                                           "75."};
+    }
+    void announcementsFollowTheReview()
+    {
+        QFETCH(bool, byKeys);
+        QFETCH(QStringList, said);
+        GameFixture f(animals({"phisi"}));
+        ClassroomSettings settings;
+        settings.reviewByKeys = byKeys;
+        ConObj &game = startWith(f, settings);
+        Announcements &heard = *game.findChild<Announcements *>();
+        emit game.keyButton(keyFor("p"))->clicked();
+        QCOMPARE(heard.said().last(), said[0]);
+        emit game.keyButton(keyFor("ph"))->clicked();
+        QCOMPARE(heard.said().last(), said[1]);
+        QCOMPARE(game.maskLetters(), QStringLiteral("ph..."));
     }
 
     // After the answer shows up, Respuesta gives the word; it goes away with Siguiente.

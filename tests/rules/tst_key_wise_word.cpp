@@ -60,6 +60,16 @@ private slots:
         w.reveal(keyOfGrapheme(u"ch'"));
         QCOMPARE(w.mask(QLatin1Char('_')), QStringLiteral("ch'___"));
     }
+
+    // Letter by letter: a hidden key masks each of its letters.
+    void letterMaskLinesUpWithTheWord()
+    {
+        KeyWiseWord w(QStringLiteral("chhichhi"));
+        QCOMPARE(w.letterMask(), QStringLiteral("........"));
+        w.reveal(keyOfGrapheme(u"i"));
+        QCOMPARE(w.letterMask(), QStringLiteral("...i...i"));
+        QCOMPARE(w.mask(), QStringLiteral(".i.i"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestKeyWiseWord)
