@@ -85,6 +85,8 @@ void ScreenFlow::showConObj()
     if (!m_conObj) {
         m_conObj = std::make_unique<ConObj>(*this, media());
         centreForBigScreen(*m_conObj);
+        // The school's classroom switches are not stored yet: all off.
+        m_conObj->setClassroomSettings(ClassroomSettings{});
         if (m_conObjCreated)
             m_conObjCreated(*m_conObj);
         m_conObj->Form_Load();

@@ -6,7 +6,6 @@
 #include "game/spoken_spelling.h"
 #include "media/animation_player.h"
 #include "rules/chart_table.h"
-#include "rules/grapheme_search.h"
 #include "rules/keyboard_table.h"
 #include "ui/modulo1.h"
 
@@ -101,14 +100,13 @@ void Announcements::say(const QString &sentence)
 // The word as far as it is known, key by key.
 QString Announcements::maskLetters() const
 {
-    return spelledMask(m_game.currentWord(), m_game.mascara());
+    return spelledMask(m_game.currentWord(), m_game.maskLetters());
 }
 
 void Announcements::keyPressed(int key)
 {
-    const QString g = QString::fromUtf16(kKeyboard[key].grapheme);
     const QString spoken = spokenGrapheme(key);
-    const qsizetype found = graphemeOccurrences(m_game.currentWord(), g).size();
+    const qsizetype found = m_game.placesFound(key);
     if (found > 0) {
         say(QStringLiteral("Bien: %1, %2 %3. %4. Puntos: %5.")
                 .arg(spoken, number(int(found)), found == 1 ? QStringLiteral("vez") : QStringLiteral("veces"),

@@ -109,6 +109,10 @@ ConObj::ConObj(Screens &flow, const Media &media, QWidget *parent)
     buildCompletionPanel();
     buildGraphemePanel();
     stackControls();
+    // Siguiente and Respuesta are drawn greyed while idle (when the teacher
+    // wants it): the window repaints under them as they come and go.
+    m_image6->installEventFilter(this);
+    m_image7->installEventFilter(this);
 
     m_data1->bind(QStringLiteral("nom_esp"), [this](const QString &v) { m_text1->setText(v); });
     m_data1->bind(QStringLiteral("nom_esp"), [this](const QString &v) { m_label1->setText(v); });
@@ -271,8 +275,10 @@ void ConObj::buildKeyboard()
         if (k.tooltip)
             key->setToolTip(QLatin1Char('"') + QString::fromUtf16(k.tooltip) + QLatin1Char('"'));
         connect(key, &ImageControl::clicked, this, [this, i] {
+            const bool still = keysStill(); // a still key was not pressed at all
             runHandler([&] { Image10_Click(i); });
-            emit keyPressed(i);
+            if (!still)
+                emit keyPressed(i);
         });
         connect(key, &ImageControl::mouseMoved, this, [this, i] { runHandler([&] { Image10_MouseMove(i); }); });
         m_image10[i] = key;
@@ -447,6 +453,39 @@ void ConObj::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform); // only a fractional scale factor resamples
     p.fillRect(rect(), kWindowColor);
     p.drawPixmap(0, 0, m_background); // unscaled; its bottom rows fall outside
+    if (m_settings.greyButtons)
+        for (const ImageControl *button : {m_image6, m_image7})
+            if (buttonIdle(button))
+                p.fillRect(button->geometry(), kIdleButtonGrey);
+}
+
+// A hidden hotspot takes no click; a disabled one does nothing with it.
+bool ConObj::buttonIdle(const ImageControl *button) const
+{
+    return button->isHidden() || !button->isEnabled();
+}
+
+bool ConObj::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_settings.greyButtons && (watched == m_image6 || watched == m_image7)) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange: update(static_cast<QWidget *>(watched)->geometry()); break;
+        default: break;
+        }
+    }
+    return ScreenWindow::eventFilter(watched, event);
+}
+
+void ConObj::setClassroomSettings(const ClassroomSettings &settings)
+{
+    const bool greyChanged = settings.greyButtons != m_settings.greyButtons;
+    m_settings = settings;
+    if (greyChanged) {
+        update(m_image6->geometry());
+        update(m_image7->geometry());
+    }
 }
 
 void ConObj::mouseMoveEvent(QMouseEvent *event)

@@ -4,11 +4,14 @@
 
 #include "media/media.h"
 #include "rules/chart_table.h"
+#include "rules/classroom_settings.h"
+#include "rules/key_wise_word.h"
 #include "rules/keyboard_table.h"
 #include "rules/variant.h"
 #include "ui/screen_window.h"
 
 #include <QColor>
+#include <QRandomGenerator>
 #include <QWidget>
 
 #include <array>
@@ -36,6 +39,14 @@ class ConObj : public ScreenWindow {
 public:
     ConObj(Screens &flow, const Media &media, QWidget *parent = nullptr);
     ~ConObj() override;
+
+    // The teacher's classroom switches. The key-wise review and its tries
+    // apply from the next word set up; the others at once.
+    void setClassroomSettings(const ClassroomSettings &settings);
+    const ClassroomSettings &classroomSettings() const { return m_settings; }
+    // Where the shuffled order of a category's words is drawn from (seeded
+    // from the system's generator unless a test gives its own).
+    void setShuffleGenerator(const QRandomGenerator &generator) { m_shuffle = generator; }
 
     // Word setup.
     void Form_Load();
@@ -65,6 +76,12 @@ public:
 
     const Variant &palabra() const { return m_palabra; }
     const QString &mascara() const { return m_mascara; }
+    // The mask letter by letter, lined up with the word (mascara itself has
+    // one place per key when the word is reviewed key by key).
+    QString maskLetters() const;
+    // How many places of the word a press on `key` finds, as the keyboard's
+    // handler searches.
+    int placesFound(int key) const;
     DataControl &data1() { return *m_data1; }
 
     // What the keyboard, the spoken feedback and accessibility reach: the
@@ -113,10 +130,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The word box's background, from the start and after each key press.
     static constexpr QColor kMaskBoxColor{192, 255, 192};
+    // Laid over Siguiente or Respuesta while a click on it does nothing.
+    static constexpr QColor kIdleButtonGrey{128, 128, 128, 170};
 
     void buildControls();
     void buildKeyboard();
@@ -125,6 +145,11 @@ private:
     void stackControls();
     void runCategoryQuery(bool setBoardTitle);
     void setMaskBox(const QString &text);
+    QString newMask(QChar maskChar) const;
+    // The keyboard takes no guess: the word is complete and the teacher wants
+    // the keys still until the next word.
+    bool keysStill() const { return m_settings.keyboardStillAfterCompletion && m_wordComplete; }
+    bool buttonIdle(const ImageControl *button) const;
 
     Screens &m_flow;
     Media m_media;
@@ -135,6 +160,13 @@ private:
     // Form-level variables.
     Variant m_palabra;
     QString m_mascara;
+
+    // The classroom switches and what they keep for the current word.
+    ClassroomSettings m_settings;
+    QRandomGenerator m_shuffle{QRandomGenerator::global()->generate()};
+    KeyWiseWord m_keyWiseWord; // the word key by key, for the key-wise review
+    int m_missesInWord = 0;
+    bool m_wordComplete = false; // a guess revealed the whole word
 
     // Controls, by their names.
     ImageControl *m_image1, *m_image2, *m_image4, *m_image5, *m_image6, *m_image7, *m_image40;

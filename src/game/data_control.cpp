@@ -345,6 +345,11 @@ void Recordset::MoveNext()
         m_moved();
 }
 
+void Recordset::shuffle(QRandomGenerator &generator)
+{
+    std::shuffle(m_rows.begin() + qsizetype(m_row), m_rows.end(), generator);
+}
+
 QVariant Recordset::fieldValue(const QString &name) const
 {
     const int index = m_fields.indexOf(name);

@@ -20,6 +20,7 @@
 #include "rules/word_select.h"
 #include "ui/untrapped_error.h"
 
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -52,6 +53,10 @@ public:
     // The named field of the current record: a text, or a null QVariant when
     // the field holds nothing. An unknown field name is an untrapped error.
     QVariant fieldValue(const QString &name) const;
+    // Puts the rows held from the current one on in a random order drawn from
+    // `generator`, each row once. Used before the record set is given to a
+    // data source; rows still to be read page by page keep their order.
+    void shuffle(QRandomGenerator &generator);
 
 private:
     friend class Database;

@@ -18,21 +18,22 @@
 
 namespace korivanta {
 
-namespace {
-
-QString repeated(QChar c, qsizetype n)
+// The mask of a new word: one mask character per letter, or per key when the
+// word is reviewed key by key.
+QString ConObj::newMask(QChar maskChar) const
 {
-    return QString(n, c);
+    return m_settings.reviewByKeys ? m_keyWiseWord.mask(maskChar) : QString(m_palabra.toString().size(), maskChar);
 }
-
-} // namespace
 
 void ConObj::Data1_Reposition()
 {
     m_palabra = m_text2->text();
     m_label11->setText(m_text1->text());
     m_label12->setText(m_palabra.toString());
-    m_mascara = repeated(QLatin1Char('.'), m_palabra.toString().size());
+    m_keyWiseWord = KeyWiseWord(m_palabra.toString());
+    m_missesInWord = 0;
+    m_wordComplete = false;
+    m_mascara = newMask(QLatin1Char('.'));
     setMaskBox(m_mascara);
     Modulo1::sonidoPalabra = QString();
 
@@ -54,7 +55,7 @@ void ConObj::Data1_Reposition()
         const QString sonido = words.fieldValue(QStringLiteral("sonido")).toString();
         if (!sonido.isEmpty())
             Modulo1::sonidoPalabra = sonido;
-        Modulo1::vidas = std::int32_t(m_palabra.toString().size());
+        Modulo1::vidas = std::int32_t(m_settings.reviewByKeys ? m_keyWiseWord.keyCount() : m_palabra.toString().size());
         m_text4->setText(Modulo1::vidas.toString());
         // A new category after one that ran out makes "Siguiente" usable again.
         m_image6->setEnabled(true);
@@ -76,7 +77,8 @@ void ConObj::Form_Load()
     Modulo1::puntaje = std::int16_t(0);
     m_text3->setText(Modulo1::puntaje.toString());
     m_palabra = m_text2->text();
-    m_mascara = repeated(QLatin1Char('_'), m_palabra.toString().size());
+    m_keyWiseWord = KeyWiseWord(m_palabra.toString());
+    m_mascara = newMask(QLatin1Char('_'));
     setMaskBox(m_mascara);
     m_text1->setText(QString());
     m_text2->setText(QString());
@@ -98,7 +100,10 @@ void ConObj::runCategoryQuery(bool setBoardTitle)
     const auto category = categoryFor(Modulo1::categoriaActual);
     if (!category)
         return;
-    m_data1->setRecordset(m_data1->database().OpenRecordset(categorySelect(*category)));
+    std::shared_ptr<Recordset> words = m_data1->database().OpenRecordset(categorySelect(*category));
+    if (m_settings.shuffledOrder)
+        words->shuffle(m_shuffle);
+    m_data1->setRecordset(std::move(words));
     if (setBoardTitle && category->title)
         m_label3->setText(QString::fromUtf16(category->title));
 }
