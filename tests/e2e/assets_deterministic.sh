@@ -12,15 +12,13 @@ rm -rf "$work" && mkdir -p "$work"
 run_all() {
   local out=$1
   for step in scene pictures; do
-    if [ -f "$src/tools/assets/$step/make.py" ]; then
-      extra=()
-      [ "$step" = pictures ] && extra=(--scene "$out/pictures/background.bmp")
-      /usr/bin/python3 "$src/tools/assets/$step/make.py" --tables "$work/tables.json" --out "$out/pictures" "${extra[@]}"
-    fi
+    extra=()
+    [ "$step" = pictures ] && extra=(--scene "$out/pictures/background.bmp")
+    /usr/bin/python3 "$src/tools/assets/$step/make.py" --tables "$work/tables.json" --out "$out/pictures" "${extra[@]}"
   done
   /usr/bin/python3 "$src/tools/assets/media/make.py" --tables "$work/tables.json" \
     --words "$src/assets/words.csv" --out "$out/Trab_zumel" --stamp "$out/stamp" \
-    --scene "$out/pictures/background.bmp"
+    --scene "$out/pictures/background.bmp" --voice-chain "$bin/korivanta-voice-chain"
 }
 
 run_all "$work/first"

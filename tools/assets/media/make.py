@@ -3,7 +3,7 @@
 and word sounds, the two animations and every word's picture. Each part is a
 module of its own next to this file; this script runs every one of them (a
 missing part fails the build) and hands each the inputs its make() names
-(tables, words, out, scene)."""
+(tables, words, out, scene, voice_chain)."""
 import argparse
 import importlib.util
 import inspect
@@ -23,11 +23,12 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--stamp", required=True)
     ap.add_argument("--scene", required=True, help="the game window's background picture")
+    ap.add_argument("--voice-chain", required=True, help="the program that tidies a spoken sound")
     args = ap.parse_args()
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     inputs = {"tables": pathlib.Path(args.tables), "words": pathlib.Path(args.words), "out": out,
-              "scene": pathlib.Path(args.scene)}
+              "scene": pathlib.Path(args.scene), "voice_chain": pathlib.Path(args.voice_chain)}
     for part in PARTS:
         path = HERE / f"{part}.py"
         if not path.is_file():

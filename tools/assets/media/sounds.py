@@ -1,4 +1,7 @@
-"""The game's sounds, spoken by espeak-ng's Spanish voice and tidied with sox:
+"""The game's sounds, spoken by espeak-ng's Spanish voice and tidied by the
+program's own voice chain (korivanta-voice-chain: the chain a teacher's
+recording and the word tool's voice go through), the praise's chime made with
+sox:
 
 - grafemario/<grapheme>.wav: each of the 32 keyboard graphemes on its own;
 - sonido/instrucciones/adivinar_palabra.wav: the spoken instructions;
@@ -17,9 +20,9 @@ the grapheme's spelling:
   that of k and j;
   i and u next to a uvular are lowered to e and o, as Aymara speakers say them.
 
-Every file is 16-bit PCM mono WAV at espeak-ng's 22050 Hz, trimmed of leading
-and trailing silence, faded at both ends, normalised and padded. No dither and
-no time stamps: two runs write byte-identical files.
+Every file is 16-bit PCM mono WAV at 22050 Hz, trimmed of leading and trailing
+silence (keeping a short margin) and normalised. No dither and no time stamps:
+two runs write byte-identical files.
 """
 import concurrent.futures
 import csv
@@ -148,17 +151,18 @@ def run(cmd):
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def tidy_args(pad_before=0.04, pad_after=0.08):
-    """sox effects: trim silence at both ends, short fades, peak at -1 dBFS."""
-    return ["silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%",
-            "fade", "0.015", "reverse", "fade", "0.004",
-            "gain", "-n", "-1", "pad", str(pad_before), str(pad_after)]
-
-
 def sox(inputs, output, effects):
     # -R: repeatable; -D: no dither, so the output depends on the input only.
     run(["sox", "-R", "-D", "-V1", *map(str, inputs), "-r", str(RATE), "-c", "1", "-b", "16",
          "-e", "signed-integer", str(output), *effects])
+
+
+# The program that tidies a spoken sound (set by make()).
+VOICE_CHAIN = None
+
+
+def tidy(raw, output):
+    run([str(VOICE_CHAIN), str(raw), str(output)])
 
 
 def speak(text, wav, speed):
@@ -168,7 +172,7 @@ def speak(text, wav, speed):
 def make_spoken(text, speed, output, tmp):
     raw = Path(tmp) / (output.name + ".raw.wav")
     speak(text, raw, speed)
-    sox([raw], output, tidy_args())
+    tidy(raw, output)
     raw.unlink()
 
 
@@ -204,7 +208,9 @@ def words_of(words):
         return [unicodedata.normalize("NFC", row["nom_ay"]) for row in csv.DictReader(f)]
 
 
-def make(tables, words, out):
+def make(tables, words, out, voice_chain):
+    global VOICE_CHAIN
+    VOICE_CHAIN = Path(voice_chain)
     out = Path(out)
     graphemes = graphemes_of(tables)
     grafemario = out / "grafemario"
