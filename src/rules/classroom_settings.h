@@ -18,6 +18,10 @@ struct ClassroomSettings {
     int answerAfterMisses = 0;
     // Siguiente and Respuesta are drawn greyed while a click on them does nothing.
     bool greyButtons = false;
+    // At the end of a category every child, recorded or not, gets the round's
+    // panel (with "Otra vez" and "Volver"), and no key takes a guess on the
+    // empty board.
+    bool endPanel = false;
 
     bool operator==(const ClassroomSettings &) const = default;
 };

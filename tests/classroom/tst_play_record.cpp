@@ -6,6 +6,7 @@
 #include "classroom/play_record.h"
 #include "classroom/record_file.h"
 #include "database/sqlite_file.h"
+#include "sqlite_statement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,16 +36,6 @@ PlayRecord record(const QString &learner, const QString &word, const QString &pr
             4321,
             at,
             QStringLiteral("aula-1")};
-}
-
-// Runs one statement on the file as any SQLite program would.
-bool runOn(const QString &file, const QString &sql)
-{
-    database::SqliteConnection c(QStringLiteral("prueba-"), file, {.readOnly = false});
-    if (c.open() != database::SqliteConnection::Opened::Yes)
-        return false;
-    QSqlQuery q(c.db());
-    return q.exec(sql);
 }
 
 } // namespace
@@ -253,7 +244,7 @@ void TestPlayRecord::foreignFileIsNotOpened()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("avance-a.sqlite"));
     QCOMPARE(RecordFile(path).open(), QString());
-    QVERIFY(runOn(path, change));
+    QVERIFY(test::runSqlOn(path, change));
 
     RecordFile file(path);
     QCOMPARE(file.open(), message.arg(path));

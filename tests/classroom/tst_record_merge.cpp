@@ -6,6 +6,7 @@
 #include "classroom/record_file.h"
 #include "classroom/record_merge.h"
 #include "database/sqlite_file.h"
+#include "sqlite_statement.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -41,15 +42,6 @@ bool makeFile(const QString &path, const QList<PlayRecord> &records)
         if (!file.append(r).isEmpty())
             return false;
     return true;
-}
-
-bool runOn(const QString &file, const QString &sql)
-{
-    database::SqliteConnection c(QStringLiteral("prueba-"), file, {.readOnly = false});
-    if (c.open() != database::SqliteConnection::Opened::Yes)
-        return false;
-    QSqlQuery q(c.db());
-    return q.exec(sql);
 }
 
 // Overwrites the page of `path` where the index `index` starts with
@@ -223,9 +215,9 @@ void TestRecordMerge::refusedFileAddsNothing()
     QVERIFY(makeFile(bad, many));
     switch (fault) {
     case Fault::NewerVersion:
-        QVERIFY(runOn(bad, QStringLiteral("UPDATE meta SET valor = '2' WHERE clave = 'version'")));
+        QVERIFY(test::runSqlOn(bad, QStringLiteral("UPDATE meta SET valor = '2' WHERE clave = 'version'")));
         break;
-    case Fault::OtherProgram: QVERIFY(runOn(bad, QStringLiteral("PRAGMA application_id=1"))); break;
+    case Fault::OtherProgram: QVERIFY(test::runSqlOn(bad, QStringLiteral("PRAGMA application_id=1"))); break;
     case Fault::NotSqlite: {
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -235,7 +227,7 @@ void TestRecordMerge::refusedFileAddsNothing()
     case Fault::Damaged: QVERIFY(spoil(bad)); break;
     case Fault::IndexDamaged: QVERIFY(spoilIndex(bad, QStringLiteral("jugadas_alumno"))); break;
     case Fault::BadRow:
-        QVERIFY(runOn(bad, QStringLiteral("UPDATE jugadas SET grafemas = 'e+' WHERE nom_ay = 'wawa299'")));
+        QVERIFY(test::runSqlOn(bad, QStringLiteral("UPDATE jugadas SET grafemas = 'e+' WHERE nom_ay = 'wawa299'")));
         break;
     }
 
