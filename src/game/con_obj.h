@@ -2,6 +2,8 @@
 // each handler reads and writes the controls' properties in turn.
 #pragma once
 
+#include "classroom/classroom.h"
+#include "classroom/play_record.h"
 #include "media/media.h"
 #include "rules/chart_table.h"
 #include "rules/classroom_settings.h"
@@ -15,7 +17,9 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -44,6 +48,14 @@ public:
     // apply from the next word set up; the others at once.
     void setClassroomSettings(const ClassroomSettings &settings);
     const ClassroomSettings &classroomSettings() const { return m_settings; }
+    // Who is playing: a learner of the class list, or nobody (a guest, or a
+    // school without a class list: nothing is recorded).
+    void setLearner(std::optional<classroom::Learner> learner) { m_learner = std::move(learner); }
+    const std::optional<classroom::Learner> &learner() const { return m_learner; }
+    // Where the learner's earlier plays are read (for practice); none without a learner.
+    using PlayHistory = std::function<QList<classroom::PlayRecord>()>;
+    void setPlayHistory(PlayHistory history) { m_playHistory = std::move(history); }
+    const PlayHistory &playHistory() const { return m_playHistory; }
     // Where the shuffled order of a category's words is drawn from (seeded
     // from the system's generator unless a test gives its own).
     void setShuffleGenerator(const QRandomGenerator &generator) { m_shuffle = generator; }
@@ -163,6 +175,8 @@ private:
 
     // The classroom switches and what they keep for the current word.
     ClassroomSettings m_settings;
+    std::optional<classroom::Learner> m_learner;
+    PlayHistory m_playHistory;
     QRandomGenerator m_shuffle{QRandomGenerator::global()->generate()};
     KeyWiseWord m_keyWiseWord; // the word key by key, for the key-wise review
     int m_missesInWord = 0;
