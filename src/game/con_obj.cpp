@@ -117,7 +117,10 @@ ConObj::ConObj(Screens &flow, const Media &media, QWidget *parent)
     m_data1->bind(QStringLiteral("nom_esp"), [this](const QString &v) { m_text1->setText(v); });
     m_data1->bind(QStringLiteral("nom_esp"), [this](const QString &v) { m_label1->setText(v); });
     m_data1->bind(QStringLiteral("nom_ay"), [this](const QString &v) { m_text2->setText(v); });
-    m_data1->setRepositionHandler([this] { Data1_Reposition(); });
+    m_data1->setRepositionHandler([this] {
+        Data1_Reposition();
+        emit wordSetUp();
+    });
 
     // The grapheme sounds are decoded once, so that a key press reads no disk.
     QStringList graphemeSounds;

@@ -126,10 +126,14 @@ public:
     QString completedSpanish() const; // the completion panel's two words
     QString completedAymara() const;
     KeyFocus *keyFocus() const { return m_keyFocus; }
+    // The current word's misses so far, and whether a guess revealed all of it.
+    int missesInWord() const { return m_missesInWord; }
+    bool wordComplete() const { return m_wordComplete; }
 
 signals:
     // Each after the handler of the click that caused it, in the order the
     // handlers run.
+    void wordSetUp();         // the data source moved: a word, or the end of the category, is on the board
     void keyPressed(int key); // a key of the keyboard was clicked
     void wordShown();         // Siguiente: the next word, or the end of the category
     void wordCompleted();     // the hand animation ended on a whole word: the completion panel shows
