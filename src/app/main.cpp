@@ -4,6 +4,7 @@
 #include "media/media.h"
 #include "rules/media_paths.h"
 #include "ui/fonts.h"
+#include "wordstore/classroom_store.h"
 #include "wordstore/school_store.h"
 
 #include <QApplication>
@@ -24,12 +25,20 @@ int main(int argc, char **argv)
     // screen: the menu needs none of them. Drive C is the school's over the
     // package's once the school has words of its own (their composed
     // database), else the package's alone.
-    korivanta::ScreenFlow flow([] {
-        const auto store = korivanta::wordstore::StorePaths::locate(QCoreApplication::applicationDirPath());
-        if (QFileInfo::exists(store.composedDatabase()))
-            return korivanta::Media::real(store.schoolDriveC(), store.packageDriveC);
-        return korivanta::Media::real(store.packageDriveC);
-    });
+    // The class (who plays, the teacher's switches) is read from the school's
+    // folder at start and at each "Aceptar"; a class that cannot be read
+    // plays as a school without one.
+    korivanta::ScreenFlow flow(
+        [] {
+            const auto store = korivanta::wordstore::StorePaths::locate(QCoreApplication::applicationDirPath());
+            if (QFileInfo::exists(store.composedDatabase()))
+                return korivanta::Media::real(store.schoolDriveC(), store.packageDriveC);
+            return korivanta::Media::real(store.packageDriveC);
+        },
+        [] {
+            return korivanta::wordstore::readClassroom(
+                korivanta::wordstore::StorePaths::locate(QCoreApplication::applicationDirPath()));
+        });
     flow.start();
     const int status = QApplication::exec();
     // The program ends at once, as "Salir" asks: it has nothing to save, and

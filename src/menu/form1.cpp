@@ -2,6 +2,7 @@
 
 #include "menu/menu_focus_mark.h"
 #include "menu/menu_keys.h"
+#include "menu/menu_look.h"
 
 #include "rules/twips.h"
 #include "ui/coloured_button.h"
@@ -68,38 +69,18 @@ constexpr std::array<MenuControl, 11> kMenuControls{{
     {"Command2", Kind::Exit, u"Salir", 2160, 3000, 1215, 375, 0, 0, kCentre, kWin, false},
 }};
 
-// The window's client area, in twips.
-constexpr int kForm1ClientWidth = 5775;
-constexpr int kForm1ClientHeight = 3585;
-
-constexpr QColor kBackColor(255, 224, 192);
-constexpr QColor kLabelColor(64, 0, 0);
-constexpr QColor kButtonColor(255, 192, 128);
-
-QFont defaultFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 QFont menuFont(MenuFont font)
 {
     switch (font) {
-    case MenuFont::Title: {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSize(12);
-        f.setBold(true);
-        return f;
-    }
+    case MenuFont::Title: return menuTitleFont();
     case MenuFont::WindowBold: {
-        QFont f = defaultFont();
+        QFont f = menuWindowFont();
         f.setBold(true);
         return f;
     }
     case MenuFont::Window: break;
     }
-    return defaultFont();
+    return menuWindowFont();
 }
 
 } // namespace
@@ -109,11 +90,11 @@ Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SOFTWARE EDUCATIVO (Versión Demo)"));
     setFixedSize(sizeFromTwips(kForm1ClientWidth, kForm1ClientHeight));
-    setFont(defaultFont());
+    setFont(menuWindowFont());
     // The window's colour only: the labels set their dark red text colour
     // themselves, and the option buttons keep the standard one.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackColor);
+    pal.setColor(QPalette::Window, kMenuBackColor);
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -128,7 +109,7 @@ Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow
             label->setText(text);
             label->setAlignment(Qt::AlignTop | c.alignment);
             QPalette lp = label->palette();
-            lp.setColor(QPalette::WindowText, kLabelColor);
+            lp.setColor(QPalette::WindowText, kMenuLabelColor);
             label->setPalette(lp);
             // A label in the window's font inherits it; the others set their own.
             if (c.font != MenuFont::Window)
@@ -140,8 +121,8 @@ Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow
         case Kind::Option: {
             auto *option = new OptionButton(text, this);
             QPalette op = option->palette();
-            op.setColor(QPalette::Window, kBackColor);
-            op.setColor(QPalette::Button, kBackColor);
+            op.setColor(QPalette::Window, kMenuBackColor);
+            op.setColor(QPalette::Button, kMenuBackColor);
             option->setPalette(op);
             option->setAutoFillBackground(true);
             const int number = c.option;
@@ -153,7 +134,7 @@ Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow
         case Kind::Accept:
         case Kind::Exit: {
             auto *button = new QPushButton(text, this);
-            paintButtonIn(button, kButtonColor);
+            paintButtonIn(button, kMenuButtonColor);
             const bool aceptar = c.kind == Kind::Accept;
             (aceptar ? m_accept : m_exit) = button;
             connect(button, &QPushButton::clicked, this,
