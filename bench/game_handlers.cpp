@@ -1,13 +1,22 @@
 // Prints how long the game's handlers take: one key press, one word set-up,
 // one Siguiente, and "Aceptar" to the game window with its first word, on the
 // real windows with recording players (run it with QT_QPA_PLATFORM=offscreen).
+// A key press is also timed as the key's click, with a learner's play
+// recorded and without, and so is the writing of one played word, which
+// happens after the handler that ended the word.
 #include "game/data_control.h"
+#include "game/grapheme_key.h"
+#include "game/image_control.h"
+#include "game/play_recorder.h"
+#include "menu/quien_juega.h"
 #include "support/game_fixture.h"
 #include "support/keys.h"
 #include "ui/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +64,54 @@ QList<WordRow> manyWords(int n)
     return rows;
 }
 
+// Clicks keys on a game of many words, `n` times, and prints how long each
+// click takes; each word that ends is followed by the next one (untimed). With
+// a learner chosen, the ended words are written as they would be, after the
+// click, and that writing is timed too.
+void timeKeyClicks(int n, bool recording)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    ScreenFlow::ClassReader readClass;
+    if (recording) {
+        readClass = [] {
+            classroom::Classroom c;
+            c.learners = {{QStringLiteral("L1"), QStringLiteral("Ana"), {}}};
+            return c;
+        };
+    }
+    GameFixture f(manyWords(n + 10), GameFixture::Players::Recording, readClass);
+    if (recording)
+        f.flow().quienJuega()->buttons().first()->click();
+    f.choose(2);
+    ConObj &game = f.aceptar();
+    PlayRecorder *recorder = f.flow().recorder();
+    const int keys[] = {keyFor("a"), keyFor("x"), keyFor("ch'"), keyFor("q")};
+    std::vector<double> clicks, writes;
+    QElapsedTimer timer;
+    for (int i = 0; i < n; ++i) {
+        const int key = keys[i % 4];
+        if (game.keyUsed(key) || game.wordComplete())
+            runHandler([&] { game.Image6_Click(); });
+        timer.start();
+        emit game.keyButton(key)->clicked();
+        clicks.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        if (recorder && recorder->waiting() > 0) {
+            timer.start();
+            recorder->flush();
+            writes.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        }
+    }
+    if (recording) {
+        print("key click, a learner's play recorded", summarise(clicks));
+        if (!writes.empty())
+            print("writing one played word (after the click)", summarise(writes));
+    } else {
+        print("key click, nothing recorded", summarise(clicks));
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,5 +155,8 @@ int main(int argc, char **argv)
           summarise(timeEach(n, [&](int) { runHandler([&] { game.Data1_Reposition(); }); })));
     print("Image6_Click (Siguiente, MoveNext + set-up)",
           summarise(timeEach(n, [&](int) { runHandler([&] { game.Image6_Click(); }); })));
+    // Each in a game of its own, after the figures above.
+    timeKeyClicks(n, false);
+    timeKeyClicks(n, true);
     return 0;
 }

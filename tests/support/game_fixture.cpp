@@ -8,7 +8,8 @@
 
 namespace korivanta {
 
-GameFixture::GameFixture(const QList<WordRow> &rows, Players players) : m_media(fakeMedia(m_dir.path()))
+GameFixture::GameFixture(const QList<WordRow> &rows, Players players, ScreenFlow::ClassReader readClass)
+    : m_media(fakeMedia(m_dir.path()))
 {
     if (players == Players::Real) {
         m_media.makeAnimationPlayer = [paths = m_media.paths](QWidget *parent) -> AnimationPlayer * {
@@ -21,7 +22,7 @@ GameFixture::GameFixture(const QList<WordRow> &rows, Players players) : m_media(
     setUntrappedErrorReporter([this](const UntrappedError &e) {
         errors.append(QStringLiteral("%1: %2").arg(e.number()).arg(e.description()));
     });
-    m_flow = std::make_unique<ScreenFlow>(m_media);
+    m_flow = std::make_unique<ScreenFlow>(m_media, std::move(readClass));
     m_flow->start();
 }
 

@@ -22,7 +22,9 @@ public:
     // the real ones, playing GIFs from the fixture's drive C.
     enum class Players { Recording, Real };
 
-    explicit GameFixture(const QList<WordRow> &rows, Players players = Players::Recording);
+    // `readClass` gives the school's class (none by default).
+    explicit GameFixture(const QList<WordRow> &rows, Players players = Players::Recording,
+                         ScreenFlow::ClassReader readClass = {});
     ~GameFixture();
 
     ScreenFlow &flow() { return *m_flow; }
