@@ -67,7 +67,7 @@ QList<classroom::DueWord> ConObj::dueWordsToday() const
 void ConObj::hideRoundPanel()
 {
     if (m_roundPanel)
-        hideRoundPanel();
+        m_roundPanel->hide();
 }
 
 void ConObj::showRoundPanel()

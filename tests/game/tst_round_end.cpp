@@ -4,6 +4,7 @@
 // Without a learner and with the switch off, the end is the board left empty.
 #include "game/announcements.h"
 #include "game/con_obj.h"
+#include "game/grapheme_key.h"
 #include "game/image_control.h"
 #include "game/key_focus.h"
 #include "game/round_panel.h"
@@ -131,9 +132,10 @@ private slots:
             round.begin(QStringLiteral("w"), QStringLiteral("p"));
             if (end == 3)
                 round.answerShown();
-            if (end != 2)
+            if (end != 2) {
                 round.completed(end == 1);
-            round.completed(false); // a second completion changes nothing
+                round.completed(false); // a second completion changes nothing
+            }
         }
         QCOMPARE(round.stars(), stars);
         QCOMPARE(round.wordsThatEnded(WordEnd::FirstTry).size(), ends.count(0));
@@ -204,8 +206,9 @@ private slots:
         auto *announcements = game.findChild<Announcements *>(QStringLiteral("announcements"));
         QVERIFY(announcements);
         playScriptedRound(f);
-        // The last Siguiente played the praise, once.
-        QCOMPARE(f.sound().played.count(kPraise), 1);
+        // The praise for anu's completion, then once for the end.
+        QCOMPARE(f.sound().played.count(kPraise), 2);
+        QCOMPARE(f.sound().played.last(), kPraise);
         const RoundPanel &panel = *game.roundPanel();
         QCOMPARE(panel.groupText(WordEnd::FirstTry), QStringLiteral("anu (perro)"));
         QCOMPARE(panel.groupText(WordEnd::WithMisses), QStringLiteral("uta (casa)"));
