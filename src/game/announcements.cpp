@@ -3,6 +3,7 @@
 #include "game/accessibility.h"
 #include "game/con_obj.h"
 #include "game/image_control.h"
+#include "game/round_panel.h"
 #include "game/spoken_spelling.h"
 #include "media/animation_player.h"
 #include "rules/chart_table.h"
@@ -129,6 +130,11 @@ void Announcements::newWordOrEnd()
     if (m_game.isHidden())
         return;
     const QString word = m_game.currentWord();
+    // The round's panel says the round's words in place of the end.
+    if (m_game.roundPanelShown()) {
+        say(m_game.roundPanel()->sentence());
+        return;
+    }
     if (!m_game.nextButton()->isEnabled() || word.isEmpty()) {
         say(QStringLiteral("Fin de la categoría. Pulsa Volver."));
         return;

@@ -255,8 +255,11 @@ void ConObj::buildControls()
             emit chartOpened();
     });
     connect(m_image6, &ImageControl::clicked, this, [this] {
+        const bool panelShown = roundPanelShown();
         runHandler([&] { Image6_Click(); });
         emit wordShown();
+        if (!panelShown && roundPanelShown())
+            emit roundEnded();
     });
     connect(m_image7, &ImageControl::clicked, this, [this] {
         runHandler([&] { Image7_Click(); });
@@ -278,7 +281,7 @@ void ConObj::buildKeyboard()
         if (k.tooltip)
             key->setToolTip(QLatin1Char('"') + QString::fromUtf16(k.tooltip) + QLatin1Char('"'));
         connect(key, &ImageControl::clicked, this, [this, i] {
-            const bool still = keysStill(); // a still key was not pressed at all
+            const bool still = keysStill() || keysQuiet(); // a still key was not pressed at all
             runHandler([&] { Image10_Click(i); });
             if (!still)
                 emit keyPressed(i);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "classroom/classroom.h"
+#include "classroom/leitner.h"
 #include "classroom/play_record.h"
+#include "game/round_result.h"
 #include "media/media.h"
 #include "rules/chart_table.h"
 #include "rules/classroom_settings.h"
@@ -35,6 +37,7 @@ class GraphemeKey;
 class ImageControl;
 class KeyCover;
 class KeyFocus;
+class RoundPanel;
 class Screens;
 class SoundPlayer;
 
@@ -80,6 +83,12 @@ public:
     void Image6_Click();
     void Image7_Click();
     void Image40_Click();
+
+    // The end of a round: its panel, and the rounds that follow from it.
+    void RoundPanel_Practicar();
+    void RoundPanel_OtraVez();
+    void RoundPanel_Volver();
+    void RoundPanel_Close();
 
     // The grapheme panel.
     void Image5_Click();
@@ -129,6 +138,13 @@ public:
     // The current word's misses so far, and whether a guess revealed all of it.
     int missesInWord() const { return m_missesInWord; }
     bool wordComplete() const { return m_wordComplete; }
+    // The words of the round being played (or just ended) and how each ended.
+    const RoundResult &round() const { return m_round; }
+    RoundPanel *roundPanel() const { return m_roundPanel; } // made when it first shows
+    bool roundPanelShown() const;
+    // The learner's words due today, in the practice schedule's order; none
+    // without a learner.
+    QList<classroom::DueWord> dueWordsToday() const;
 
 signals:
     // Each after the handler of the click that caused it, in the order the
@@ -141,6 +157,7 @@ signals:
     void completionClosed();  // the completion panel gave way
     void chartOpened();
     void chartClosed();
+    void roundEnded(); // Siguiente at the end of a round showed the round's panel
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -166,6 +183,18 @@ private:
     // the keys still until the next word.
     bool keysStill() const { return m_settings.keyboardStillAfterCompletion && m_wordComplete; }
     bool buttonIdle(const ImageControl *button) const;
+    // The round's panel comes at the end of a round: for a learner, or for
+    // everyone with the teacher's switch.
+    bool endPanelWanted() const { return m_learner.has_value() || m_settings.endPanel; }
+    // The keyboard takes no guess: the round's panel shows, or the board is
+    // empty at the end with the teacher's switch.
+    bool keysQuiet() const;
+    void buildRoundPanel();
+    void showRoundPanel();
+    void hideRoundPanel();
+    // A new round: the score from 0, the practice words or the category.
+    void startPracticeRound();
+    void restartScore();
 
     Screens &m_flow;
     Media m_media;
@@ -185,6 +214,9 @@ private:
     KeyWiseWord m_keyWiseWord; // the word key by key, for the key-wise review
     int m_missesInWord = 0;
     bool m_wordComplete = false; // a guess revealed the whole word
+    RoundResult m_round;
+    // The words of the practice round being played; none in a category round.
+    std::optional<QList<classroom::DueWord>> m_practiceWords;
 
     // Controls, by their names.
     ImageControl *m_image1, *m_image2, *m_image4, *m_image5, *m_image6, *m_image7, *m_image40;
@@ -200,6 +232,7 @@ private:
     QPushButton *m_command1, *m_command38;
     AnimationPlayer *m_marchoso1, *m_marchoso2;
     KeyFocus *m_keyFocus = nullptr;
+    RoundPanel *m_roundPanel = nullptr;
 };
 
 } // namespace korivanta

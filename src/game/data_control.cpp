@@ -271,6 +271,9 @@ QSqlError Recordset::readPage(const QString &statement, bool paged, bool afterLa
         return error;
     QSqlQuery &q = *found;
     int parameter = 0;
+    if (!paged)
+        for (const QVariant &value : std::as_const(m_values))
+            q.bindValue(parameter++, value);
     if (afterLastRowid)
         q.bindValue(parameter++, m_lastRowid);
     if (paged)
@@ -378,7 +381,12 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const WordSelect &select)
     return open(select.text, &select);
 }
 
-std::shared_ptr<Recordset> Database::open(const QString &query, const WordSelect *paged)
+std::shared_ptr<Recordset> Database::OpenRecordset(const QString &query, const QVariantList &values)
+{
+    return open(query, nullptr, values);
+}
+
+std::shared_ptr<Recordset> Database::open(const QString &query, const WordSelect *paged, const QVariantList &values)
 {
     const QString &name = m_connection->databaseName();
     auto fail = [&](const QSqlError &error, bool tableMissing = false) {
@@ -413,6 +421,7 @@ std::shared_ptr<Recordset> Database::open(const QString &query, const WordSelect
         // read whole below, as any other query.
         recordset.reset(new Recordset(m_connection, query));
     }
+    recordset->m_values = values;
     QSqlError error = recordset->readPage(query, false, false);
     if (!error.isValid())
         error = recordset->readSnapshot();

@@ -70,8 +70,9 @@ private:
 
     std::shared_ptr<Connection> m_connection; // while rows are left to read
     QString m_databaseName;
-    QString m_query;    // the query text as given, for messages
-    QString m_nextPage; // the rows after a rowid; empty once every row was read
+    QString m_query;       // the query text as given, for messages
+    QVariantList m_values; // bound to the placeholders of a query read whole
+    QString m_nextPage;    // the rows after a rowid; empty once every row was read
     QSqlRecord m_fields;
     bool m_unread = false;            // the query could not be read: no rows, and no fields known
     std::vector<QVariantList> m_rows; // the rows being walked
@@ -101,9 +102,12 @@ public:
     // The same for a query of the words, read page by page in rowid order (a
     // table without rowids, or a view, is read whole).
     std::shared_ptr<Recordset> OpenRecordset(const WordSelect &select);
+    // The same for a query with "?" placeholders, bound to `values` in order
+    // (words are never put into a query's text). Read whole.
+    std::shared_ptr<Recordset> OpenRecordset(const QString &query, const QVariantList &values);
 
 private:
-    std::shared_ptr<Recordset> open(const QString &query, const WordSelect *paged);
+    std::shared_ptr<Recordset> open(const QString &query, const WordSelect *paged, const QVariantList &values = {});
     std::shared_ptr<Connection> m_connection;
     bool m_wordsWereRead;
 };

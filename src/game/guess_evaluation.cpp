@@ -21,7 +21,7 @@ void ConObj::Image10_Click(int index)
 {
     if (index < 0 || index >= int(kKeyboard.size()))
         return;
-    if (keysStill())
+    if (keysStill() || keysQuiet())
         return;
     const KeyRow &key = kKeyboard[index];
     const QString g = QString::fromUtf16(key.grapheme);
@@ -56,6 +56,8 @@ void ConObj::Image10_Click(int index)
             for (qsizetype pos : found)
                 m_mascara.replace(pos, g.size(), g);
         m_wordComplete = m_mascara == m_palabra.toString();
+        if (m_wordComplete)
+            m_round.completed(m_missesInWord > 0);
     } else {
         ++m_missesInWord;
         // Tries never go below 0: at the end of a record set the last word's

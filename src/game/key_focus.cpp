@@ -3,6 +3,7 @@
 #include "game/con_obj.h"
 #include "game/grapheme_key.h"
 #include "game/image_control.h"
+#include "game/round_panel.h"
 #include "media/animation_player.h"
 #include "rules/chart_table.h"
 #include "rules/keyboard_table.h"
@@ -97,6 +98,11 @@ KeyFocus::KeyFocus(ConObj &game)
     m_pendingRing = new FocusMark(&m_game, QColor(255, 255, 255));
     m_current = m_game.keyButton(m_key);
     filterWindowEvents(m_game, *this);
+    // The round's panel takes the keyboard to its first button.
+    connect(&game, &ConObj::roundEnded, this, [this] {
+        if (const QList<QWidget *> list = stops(); !list.isEmpty())
+            setCurrent(list.first());
+    });
 }
 
 KeyFocus::~KeyFocus() = default;
@@ -164,6 +170,11 @@ QList<QWidget *> KeyFocus::stops() const
         list << m_game.chartArea(m_area) << m_game.chartBackButton();
         return list;
     }
+    if (m_game.roundPanelShown()) {
+        for (QPushButton *b : m_game.roundPanel()->buttons())
+            list << b;
+        return list;
+    }
     for (QWidget *w : m_game.roundButtons())
         if (reaches(w))
             list << w;
@@ -174,7 +185,7 @@ QList<QWidget *> KeyFocus::stops() const
 
 bool KeyFocus::onKeys() const
 {
-    return !chartShown() && !stops().contains(m_current.data());
+    return !chartShown() && !m_game.roundPanelShown() && !stops().contains(m_current.data());
 }
 
 void KeyFocus::moveStop(int step)
@@ -199,7 +210,7 @@ void KeyFocus::goBackToKeys()
 bool KeyFocus::goOn()
 {
     startUsingKeyboard();
-    if (chartShown())
+    if (chartShown() || m_game.roundPanelShown())
         return false;
     if (m_game.completionShown())
         press(m_game.completionButton());
@@ -325,7 +336,7 @@ bool KeyFocus::handleKey(int key, const QString &text)
         if (m_typing.commit())
             break;
         // On the completion panel Enter and Space go on to the next word.
-        if (m_game.completionShown() && !chartShown())
+        if (m_game.completionShown() && !chartShown() && !m_game.roundPanelShown())
             goOn();
         else if (m_current)
             press(m_current);
@@ -340,6 +351,8 @@ bool KeyFocus::handleKey(int key, const QString &text)
             break;
         if (chartShown())
             press(m_game.chartBackButton());
+        else if (m_game.roundPanelShown())
+            press(m_game.roundPanel()->closeButton());
         else if (m_game.completionShown())
             press(m_game.completionButton());
         else if (!onKeys())

@@ -3,8 +3,9 @@
 // buttons shown and then cycles among them (Escape goes back to the keys);
 // the arrows move between the keys by where they lie; Enter and Space press;
 // Page Down, and Enter or Space on the completion panel, go on to the next
-// word (Siguiente, or Respuesta for a word lost); Escape closes the chart or
-// the completion panel. A
+// word (Siguiente, or Respuesta for a word lost); Escape closes the chart,
+// the round's panel or the completion panel; on the round's panel Tab and the
+// arrows go among its buttons only. A
 // press ends in the handler a click runs, and only where a click at the
 // control's centre would reach it. A focus ring is drawn only while the
 // keyboard is in use: a mouse player sees the window as before.

@@ -18,17 +18,21 @@ void ConObj::Image2_Click()
 void ConObj::Image6_Click()
 {
     Recordset &words = m_data1->recordset();
-    if (words.eof())
+    const bool wasAtEnd = words.eof();
+    if (wasAtEnd)
         m_image6->setEnabled(false);
     else
         words.MoveNext();
     m_image6->setVisible(false);
     m_image7->setVisible(false);
+    if (!wasAtEnd && words.eof() && endPanelWanted())
+        showRoundPanel();
 }
 
 void ConObj::Image7_Click()
 {
     setMaskBox(m_text2->text());
+    m_round.answerShown();
     // A word whose tries ran out can never be completed: the learner goes on
     // from its answer to the next word.
     m_image6->show();

@@ -41,6 +41,7 @@ void ConObj::Data1_Reposition()
     if (words.eof()) {
         m_image6->setEnabled(false);
     } else {
+        m_round.begin(m_palabra.toString(), m_text1->text());
         const QString dibujo = words.fieldValue(QStringLiteral("dibujo")).toString();
         if (!dibujo.isEmpty()) {
             // A word whose picture cannot be read still plays; an old picture
@@ -103,6 +104,10 @@ void ConObj::runCategoryQuery(bool setBoardTitle)
     std::shared_ptr<Recordset> words = m_data1->database().OpenRecordset(categorySelect(*category));
     if (m_settings.shuffledOrder)
         words->shuffle(m_shuffle);
+    // A new round of the category.
+    hideRoundPanel();
+    m_round.clear();
+    m_practiceWords.reset();
     m_data1->setRecordset(std::move(words));
     if (setBoardTitle && category->title)
         m_label3->setText(QString::fromUtf16(category->title));
