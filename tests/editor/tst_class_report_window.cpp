@@ -11,8 +11,10 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,21 @@ void TestClassReportWindow::pdfHasOnePagePerLearner()
     QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     const qsizetype pages = QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
     QCOMPARE(pages, 2);
+
+    // Each learner's page has their name and their words, when poppler's
+    // pdftotext is there to read the text back.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QProcess reader;
+    reader.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished(60000));
+    const QStringList pageTexts = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\f');
+    QVERIFY(pageTexts.size() >= 2);
+    QVERIFY2(pageTexts[0].contains(QStringLiteral("Avance de Ana")), qPrintable(pageTexts[0]));
+    QVERIFY(pageTexts[0].contains(QStringLiteral("uta")));
+    QVERIFY(pageTexts[0].contains(QStringLiteral("k / kh / k'")));
+    QVERIFY2(pageTexts[1].contains(QStringLiteral("Avance de Beto")), qPrintable(pageTexts[1]));
 }
 
 void TestClassReportWindow::csvHasOneRowPerLearner()
