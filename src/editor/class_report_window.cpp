@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korivanta::editor {
 
 namespace {
@@ -69,8 +71,9 @@ ClassReportWindow::ClassReportWindow(RecordSources sources, QList<Learner> class
     m_table->setObjectName(QStringLiteral("wordStates"));
     m_table->setAccessibleName(QStringLiteral("Palabras de cada alumno"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No selection colour over the states' colours: the arrows move a
+    // focused cell, and the learner of its row is the one chosen.
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
     rightLayout->addWidget(m_table, 1);
     auto *legend = new QHBoxLayout;
     auto *legendTitle = new QLabel(QStringLiteral("Leyenda:"));
@@ -87,6 +90,7 @@ ClassReportWindow::ClassReportWindow(RecordSources sources, QList<Learner> class
     rightLayout->addWidget(m_bars);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 720});
     layout->addWidget(splitter, 1);
 
     m_status = new QLabel;
@@ -209,7 +213,7 @@ void ClassReportWindow::showLearner(int row)
                              : QStringLiteral("Errores por familia de grafemas"));
     if (valid && m_table->currentRow() != row) {
         const QSignalBlocker block(m_table);
-        m_table->selectRow(row);
+        m_table->setCurrentCell(row, std::max(0, m_table->currentColumn()));
     }
 }
 
