@@ -16,8 +16,15 @@ QString damaged(const QString &name)
     return QStringLiteral("El archivo de avance «%1» está dañado.").arg(name);
 }
 
-// Every record of the file at `path`, or why it is refused.
-QString readSource(const QString &path, QList<PlayRecord> *records)
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+} // namespace
+
+QString readRecordFile(const QString &path, QList<PlayRecord> *records)
 {
     const QString name = QDir::toNativeSeparators(path);
     if (!database::readSqliteHeader(path).isSqlite)
@@ -38,14 +45,6 @@ QString readSource(const QString &path, QList<PlayRecord> *records)
     return {};
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
-} // namespace
-
 QStringList recordFilesIn(const QString &folder)
 {
     QStringList files;
@@ -64,7 +63,7 @@ MergeResult mergeRecordFiles(RecordFile &target, const QStringList &files)
         if (sameFile(file, target.path()))
             continue;
         QList<PlayRecord> fromFile;
-        if (QString why = readSource(file, &fromFile); !why.isEmpty())
+        if (QString why = readRecordFile(file, &fromFile); !why.isEmpty())
             result.refused << why;
         else
             records << fromFile;

@@ -9,6 +9,9 @@
 // the reason, and none of its records is merged.
 #pragma once
 
+#include "classroom/play_record.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +24,10 @@ struct MergeResult {
     QStringList refused; // why each refused file was refused, in Spanish
     QString error;       // the target could not be written: nothing was merged
 };
+
+// Reads every record of the record file at `path`, checked in full, without
+// writing to it. Returns why the file is refused, in Spanish, or empty.
+QString readRecordFile(const QString &path, QList<PlayRecord> *records);
 
 // The record files in `folder`: every "avance-*.sqlite" that is a plain file
 // and not a symbolic link, sorted by name.

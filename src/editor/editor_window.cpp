@@ -1,9 +1,11 @@
 #include "editor/editor_window.h"
 
+#include "editor/class_report_window.h"
 #include "editor/lock_wait_dialog.h"
 #include "editor/school_words_filter.h"
 #include "editor/school_words_model.h"
 #include "editor/word_form.h"
+#include "wordstore/classroom_store.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/word_pack.h"
 #include "wordstore/word_picture.h"
@@ -132,8 +134,12 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     m_import = new QPushButton(QStringLiteral("&Importar paquete…"));
     name(m_import, "importPack", QStringLiteral("Importar paquete"));
     m_import->setToolTip(QStringLiteral("Agrega a la escuela las palabras de un archivo .korivanta"));
+    m_classReport = new QPushButton(QStringLiteral("A&vance de la clase…"));
+    name(m_classReport, "classReport", QStringLiteral("Avance de la clase"));
+    m_classReport->setToolTip(QStringLiteral("Lo que aprendió cada alumno: sus palabras y sus errores"));
     buttons->addWidget(m_export);
     buttons->addWidget(m_import);
+    buttons->addWidget(m_classReport);
     layout->addLayout(buttons);
     setCentralWidget(central);
     resize(760, 560);
@@ -148,6 +154,7 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(m_export, &QPushButton::clicked, this, &EditorWindow::exportPackAsked);
     connect(m_import, &QPushButton::clicked, this, &EditorWindow::importPackAsked);
+    connect(m_classReport, &QPushButton::clicked, this, &EditorWindow::openClassReport);
 
     m_lockWait = std::make_unique<LockWaitDialog>(this);
     m_store.setLockWait([wait = m_lockWait.get()](qint64 waitedMs) { return wait->keepWaiting(waitedMs); });
@@ -164,6 +171,22 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
 EditorWindow::~EditorWindow()
 {
     m_store.setLockWait({});
+}
+
+ClassReportWindow *EditorWindow::openClassReport()
+{
+    if (!m_reportWindow) {
+        classroom::RecordSources sources;
+        sources.folders = classroom::savedReportFolders();
+        m_reportWindow = new ClassReportWindow(sources, wordstore::readClassroom(m_store.paths()).learners, {}, this);
+        m_reportWindow->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_reportWindow->reload();
+    }
+    m_reportWindow->show();
+    m_reportWindow->raise();
+    m_reportWindow->activateWindow();
+    return m_reportWindow;
 }
 
 void EditorWindow::watchSchool()

@@ -7,6 +7,7 @@
 #include "wordstore/school_store.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ class QTreeView;
 
 namespace korivanta::editor {
 
+class ClassReportWindow;
 class LockWaitDialog;
 class SchoolWordsFilter;
 class SchoolWordsModel;
@@ -61,6 +63,9 @@ public:
     // Spanish (also shown below the list); `ok` tells whether words were added.
     QString importPackFrom(const QString &packPath, bool *ok = nullptr);
 
+    // Opens "Avance de la clase" (or brings it forward, read again).
+    ClassReportWindow *openClassReport();
+
 signals:
     // A form was opened (tests fill it in and save it).
     void formOpened(class WordForm *form);
@@ -96,6 +101,8 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_import = nullptr;
+    QPushButton *m_classReport = nullptr;
+    QPointer<ClassReportWindow> m_reportWindow;
     std::unique_ptr<LockWaitDialog> m_lockWait;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_changed = nullptr;                // gathers a burst of changes into one look

@@ -6,7 +6,7 @@
 #include "classroom/play_record.h"
 #include "classroom/record_file.h"
 #include "database/sqlite_file.h"
-#include "sqlite_statement.h"
+#include "support/sqlite_statement.h"
 
 #include <QFile>
 #include <QFileInfo>

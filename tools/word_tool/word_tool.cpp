@@ -1,5 +1,8 @@
 #include "word_tool/word_tool.h"
 
+#include "classroom/record_file.h"
+#include "word_tool/avance_command.h"
+
 #include "rules/category_table.h"
 #include "rules/grapheme_search.h"
 #include "rules/media_files.h"
@@ -118,6 +121,22 @@ Uso:
   korivanta-palabras voz PALABRA [--salida ARCHIVO.wav]
       Genera el sonido de una palabra aymara con la voz sintética del juego
       (por omisión en PALABRA.wav, en la carpeta actual).
+
+  korivanta-palabras avance
+      Muestra lo que jugó cada alumno en esta cuenta de esta computadora (y el
+      avance que se importó en ella): cuántas palabras y jugadas, cuántas
+      completó sin error, con errores o perdió, las palabras aprendidas (dos
+      veces seguidas sin error desde su último error) y las que practica, y
+      sus errores por familia de grafemas (k / kh / k', a / ä, ...).
+
+  korivanta-palabras avance exportar ARCHIVO
+      Guarda una copia del archivo de avance de esta cuenta en ARCHIVO, para
+      llevarla a la computadora del docente (en el editor, «Avance de la
+      clase», «Importar avance…»). Un ARCHIVO que ya existe solo se reemplaza
+      si es un archivo de avance.
+
+  korivanta-palabras avance borrar NOMBRE
+      Borra de esta cuenta todas las jugadas del alumno NOMBRE.
 
 Opciones:
   --base RUTA        una base de datos de palabras (diccionario.mdb) en lugar
@@ -547,8 +566,12 @@ struct CommandRow {
     int (*run)(const Context &);
 };
 constexpr CommandRow kCommands[] = {
-    {"listar", listCommand},     {"componer", composeCommand}, {"importar", importCommand},
-    {"exportar", exportCommand}, {"voz", voiceCommand},
+    {"listar", listCommand},
+    {"componer", composeCommand},
+    {"importar", importCommand},
+    {"exportar", exportCommand},
+    {"voz", voiceCommand},
+    {"avance", [](const Context &c) { return avanceCommand(c.o.positional, c.out, c.err); }},
 };
 
 } // namespace
@@ -583,7 +606,9 @@ int run(const QStringList &arguments, const QString &executableDir, QTextStream 
     // opened: the folders this command writes in, and the files a word list
     // or pack names are then read as the school's user reads them.
     QStringList folders;
-    if (o.command == QLatin1String("voz"))
+    if (o.command == QLatin1String("avance"))
+        folders << classroom::recordFolder();
+    else if (o.command == QLatin1String("voz"))
         folders << QFileInfo(o.output.isEmpty() ? QStringLiteral("x.wav") : o.output).absolutePath();
     else if (c.ownDatabase)
         folders << QFileInfo(c.dbPath).absolutePath() << o.media;
