@@ -4,7 +4,9 @@
 // nothing; the settings dialog shows what is stored and saves on "Aceptar".
 #include "editor/class_window.h"
 #include "editor/classroom_settings_dialog.h"
+#include "editor/editor_window.h"
 #include "editor/picture_picker.h"
+#include "support/school_fixture.h"
 #include "wordstore/class_tables.h"
 #include "wordstore/classroom_store.h"
 
@@ -69,6 +71,7 @@ private slots:
     void eachSwitchIsSavedOnAceptar_data();
     void eachSwitchIsSavedOnAceptar();
     void cancelSavesNothing();
+    void theEditorsWordPackCarriesTheClass();
 };
 
 void TestClassWindow::addRenameAndRemoveThroughTheButtons()
@@ -228,6 +231,27 @@ void TestClassWindow::cancelSavesNothing()
     dialog.findChild<QCheckBox *>(QStringLiteral("revisar_por_teclas"))->setChecked(true);
     dialog.reject();
     QCOMPARE(wordstore::readClassroom(s.store.paths()).settings, ClassroomSettings{});
+}
+
+void TestClassWindow::theEditorsWordPackCarriesTheClass()
+{
+    SchoolWithOneWord here, there;
+    QCOMPARE(here.store.addLearner(QStringLiteral("Ana"), kPhisi), QString());
+    ClassroomSettings settings;
+    settings.endPanel = true;
+    QCOMPARE(here.store.saveSettings(settings), QString());
+    EditorWindow source(here.store);
+    QVERIFY(source.findChild<QPushButton *>(QStringLiteral("classList")));
+    QVERIFY(source.findChild<QPushButton *>(QStringLiteral("classroomSettingsButton")));
+    QVERIFY(source.selectWord(QStringLiteral("uta")));
+    const QString pack = here.teacher.filePath(QStringLiteral("aula.korivanta"));
+    QCOMPARE(source.exportPackTo(pack), QString());
+
+    EditorWindow target(there.store);
+    bool ok = false;
+    const QString text = target.importPackFrom(pack, &ok);
+    QVERIFY2(ok && text.contains(QStringLiteral("La lista de la clase")), qPrintable(text));
+    QCOMPARE(wordstore::readClassroom(there.store.paths()), wordstore::readClassroom(here.store.paths()));
 }
 
 QTEST_MAIN(TestClassWindow)
