@@ -1,10 +1,13 @@
 #include "editor/editor_window.h"
 
 #include "editor/class_report_window.h"
+#include "editor/class_window.h"
+#include "editor/classroom_settings_dialog.h"
 #include "editor/lock_wait_dialog.h"
 #include "editor/school_words_filter.h"
 #include "editor/school_words_model.h"
 #include "editor/word_form.h"
+#include "wordstore/class_pack.h"
 #include "wordstore/classroom_store.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/word_pack.h"
@@ -139,8 +142,30 @@ EditorWindow::EditorWindow(wordstore::SchoolStore &store, QWidget *parent)
     m_classReport->setToolTip(QStringLiteral("Lo que aprendió cada alumno: sus palabras y sus errores"));
     buttons->addWidget(m_export);
     buttons->addWidget(m_import);
-    buttons->addWidget(m_classReport);
     layout->addLayout(buttons);
+
+    // The class list and the classroom switches, kept with the words, and
+    // what the class learned.
+    auto *classroomButtons = new QHBoxLayout;
+    auto *classList = new QPushButton(QStringLiteral("C&lase…"));
+    name(classList, "classList", QStringLiteral("Clase"));
+    classList->setToolTip(QStringLiteral("Los niños y niñas de la clase, con su nombre y su dibujo"));
+    auto *classroomSettings = new QPushButton(QStringLiteral("Aj&ustes del aula…"));
+    name(classroomSettings, "classroomSettingsButton", QStringLiteral("Ajustes del aula"));
+    classroomSettings->setToolTip(QStringLiteral("Cómo se comporta el juego en la clase"));
+    classroomButtons->addWidget(classList);
+    classroomButtons->addWidget(classroomSettings);
+    classroomButtons->addWidget(m_classReport);
+    classroomButtons->addStretch();
+    layout->addLayout(classroomButtons);
+    connect(classList, &QPushButton::clicked, this, [this] {
+        ClassWindow window(m_store, this);
+        window.exec();
+    });
+    connect(classroomSettings, &QPushButton::clicked, this, [this] {
+        ClassroomSettingsDialog dialog(m_store, this);
+        dialog.exec();
+    });
     setCentralWidget(central);
     resize(760, 560);
 
@@ -388,8 +413,16 @@ QString EditorWindow::exportPackTo(const QString &packPath)
         words << m_words->word(row);
     if (words.isEmpty())
         return QStringLiteral("elija primero las palabras que quiere exportar");
+    // The class goes with the words, so every computer of a lab has the same list.
+    QString classError;
+    const QList<wordstore::PackEntry> classEntries =
+        wordstore::classPackEntries(wordstore::readClassroom(m_store.paths(), &classError));
+    if (!classError.isEmpty()) {
+        showStatus(QStringLiteral("No se exportó el paquete: %1").arg(classError));
+        return classError;
+    }
     const QString error = wordstore::exportPack(
-        words, [this](const QString &programPath) { return m_store.localFile(programPath); }, packPath);
+        words, [this](const QString &programPath) { return m_store.localFile(programPath); }, packPath, classEntries);
     showStatus(error.isEmpty()
                    ? QStringLiteral("Se exportaron %1 a «%2».").arg(wordstore::wordCount(words.size()), packPath)
                    : QStringLiteral("No se exportó el paquete: %1").arg(error));
@@ -424,6 +457,12 @@ QString EditorWindow::importPackFrom(const QString &packPath, bool *ok)
             lines << QStringLiteral("Paquete %1: %2.").arg(packName, counts);
             if (ok)
                 *ok = true;
+            bool brought = false;
+            if (const QString classError = wordstore::importPackedClass(m_store, folder.path(), &brought);
+                !classError.isEmpty())
+                lines << QStringLiteral("Error: la clase del paquete no se guardó: %1").arg(classError);
+            else if (brought)
+                lines << QStringLiteral("La lista de la clase y los ajustes del aula son ahora los del paquete.");
         } else {
             lines << QStringLiteral("No se importó ninguna palabra del paquete %1:").arg(packName);
         }

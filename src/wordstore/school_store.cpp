@@ -2,6 +2,7 @@
 
 #include "rules/media_paths.h"
 #include "rules/sharp_name.h"
+#include "wordstore/class_tables.h"
 #include "wordstore/disk_files.h"
 #include "wordstore/pending_files.h"
 #include "wordstore/process_lock.h"
@@ -455,6 +456,36 @@ QString SchoolStore::composeLocked()
     // Copies that a killed run left behind.
     wordstore::removeFilesStartingWith(folder, prefix, m_paths.schoolDir);
     return wordstore::writeDatabase(composed, prefix, words, 0664, m_paths.schoolDir);
+}
+
+QString SchoolStore::changeClass(const ClassChange &change)
+{
+    QString error = prepareFolder();
+    if (!error.isEmpty())
+        return error;
+    StoreLock lock(m_paths.schoolDir);
+    if (error = takeLock(lock); !error.isEmpty())
+        return error;
+    if (error = prepareDatabase(); !error.isEmpty())
+        return error;
+    QString refused; // the change's own answer, apart from the database's errors
+    error = replaceDatabase(
+        m_paths.schoolDatabase(), temporaryPrefix(m_paths.schoolDatabase()),
+        [&](QSqlDatabase &db, QString *why) {
+            QList<classroom::Learner> learners;
+            ClassroomSettings settings;
+            if (!createClassTables(db, why) || !readLearners(db, &learners, why) || !readSettings(db, &settings, why))
+                return false;
+            refused = change(learners, settings);
+            if (!refused.isEmpty()) {
+                *why = refused;
+                return false;
+            }
+            return writeLearners(db, learners, why) && writeSettings(db, settings, why);
+        },
+        m_paths.schoolDir);
+    // A refusal reads as itself, not wrapped in the database's words.
+    return refused.isEmpty() ? error : refused;
 }
 
 QString SchoolStore::prepareFolder()

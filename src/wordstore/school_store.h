@@ -30,6 +30,7 @@
 // the words as they were before or after.
 #pragma once
 
+#include "classroom/classroom.h"
 #include "wordstore/word_import.h"
 #include "wordstore/words_db.h"
 
@@ -140,8 +141,8 @@ public:
     // `fromPack`: the list is an unpacked word pack's, which may only name
     // the pack's own files. `listName`, `adviseVoiceOption`: as ImportRequest's.
     wordstore::ImportResult importCsv(const QString &csvPath, const wordstore::SpeakFunction &speak = {},
-                                     bool fromPack = false, const QString &listName = {},
-                                     bool adviseVoiceOption = false);
+                                      bool fromPack = false, const QString &listName = {},
+                                      bool adviseVoiceOption = false);
 
     // Composes the game's words from the package's and the school's: the
     // package's rows in their order, then the school's (a school word that
@@ -154,7 +155,30 @@ public:
     // package's (as the game resolves it).
     QString localFile(const QString &programPath) const;
 
+    // The class list and the classroom switches, kept in the school's
+    // database with the same one-step replacement as the words (see
+    // class_tables.h). Each change returns why it failed (Spanish), or empty.
+    // Names are trimmed and must be given, free of control characters and
+    // different from every other learner's, ignoring case.
+    QList<classroom::Learner> learners(QString *error) const;
+    ClassroomSettings settings(QString *error) const;
+    QString addLearner(const QString &name, const QString &picture, QString *id = nullptr);
+    QString renameLearner(const QString &id, const QString &name);
+    QString changeLearnerPicture(const QString &id, const QString &picture);
+    // Takes the learner off the list (what they played is kept elsewhere).
+    QString removeLearner(const QString &id);
+    QString saveSettings(const ClassroomSettings &settings);
+    // The class a word pack brings: the list becomes `learners` (a learner
+    // keeps their id, so what they played stays theirs), and the settings
+    // become `settings` when the pack has them. Checked as a whole first.
+    QString replaceClass(const QList<classroom::Learner> &learners, const std::optional<ClassroomSettings> &settings);
+
 private:
+    using ClassChange = std::function<QString(QList<classroom::Learner> &learners, ClassroomSettings &settings)>;
+    // Reads the class from a copy of the school's database, changes it and
+    // writes it back in one step, under the lock of the school's words.
+    QString changeClass(const ClassChange &change);
+
     QString composeLocked();
     QString prepareFolder();   // the school's folder, made when missing
     QString prepareDatabase(); // an empty school database, made when missing

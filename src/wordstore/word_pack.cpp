@@ -126,7 +126,8 @@ QString makeFolders(const QString &root, const QString &relativeFolder)
 
 } // namespace
 
-QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath)
+QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath,
+                   const QList<PackEntry> &extra)
 {
     if (words.isEmpty())
         return QStringLiteral("no hay palabras que exportar");
@@ -136,6 +137,8 @@ QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFi
     QList<std::pair<QString, QString>> files; // name in the pack, local file
     QHash<QString, QString> nameOf;           // local file -> name in the pack
     QSet<QString> taken{kWordList.toCaseFolded()};
+    for (const PackEntry &e : extra)
+        taken.insert(e.name.toCaseFolded());
     const auto packed = [&](const QString &programPath, const QString &folder) -> QString {
         if (programPath.isEmpty() || !localFile)
             return {};
@@ -183,6 +186,13 @@ QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFi
     if (!source || zip_file_add(archive.get(), kWordList.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
         zip_source_free(source);
         return failed(kWordList);
+    }
+    for (const PackEntry &e : extra) {
+        source = zip_source_buffer(archive.get(), e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
+        if (!source || zip_file_add(archive.get(), e.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            return failed(e.name);
+        }
     }
     for (const auto &[name, local] : files) {
         source = zip_source_file(archive.get(), QFile::encodeName(local).constData(), 0, -1);

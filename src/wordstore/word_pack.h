@@ -16,12 +16,20 @@
 
 namespace korivanta::wordstore {
 
+// A file of the pack's own, written as it is (the class list, for one).
+struct PackEntry {
+    QString name; // its name in the pack, at the top
+    QByteArray bytes;
+};
+
 // Turns a word's program path into the local file to pack (empty: none).
 using LocalFile = std::function<QString(const QString &programPath)>;
 
 // Writes the words and the files they name into a new pack at `packPath`,
-// replacing it in one step. Returns why it failed (Spanish), or empty.
-QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath);
+// replacing it in one step, with the `extra` entries beside the word list.
+// Returns why it failed (Spanish), or empty.
+QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFile, const QString &packPath,
+                   const QList<PackEntry> &extra = {});
 
 struct Unpacked {
     QString csvPath; // the pack's word list in `folder`

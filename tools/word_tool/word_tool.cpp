@@ -8,6 +8,8 @@
 #include "rules/media_files.h"
 #include "rules/media_paths.h"
 #include "rules/word_rules.h"
+#include "wordstore/class_pack.h"
+#include "wordstore/classroom_store.h"
 #include "wordstore/import_counts.h"
 #include "wordstore/root_drop.h"
 #include "wordstore/school_store.h"
@@ -480,6 +482,14 @@ int importCommand(const Context &c)
     const QString where =
         c.ownDatabase ? c.dbPath : QStringLiteral("Palabras de la escuela (%1)").arg(c.store.paths().schoolDir);
     c.out << QStringLiteral("%1: %2.\n").arg(where, importCounts(result.added, result.updated, result.unchanged));
+    // A pack made by a school with a class brings the class list and settings too.
+    if (fromPack && !c.ownDatabase) {
+        bool brought = false;
+        if (const QString error = wordstore::importPackedClass(c.store, unpacked.path(), &brought); !error.isEmpty())
+            return c.failed(QStringLiteral("la clase del paquete no se guardó: %1").arg(error));
+        if (brought)
+            c.out << QStringLiteral("La lista de la clase y los ajustes del aula son ahora los del paquete.\n");
+    }
     return 0;
 }
 
@@ -535,7 +545,14 @@ int exportCommand(const Context &c)
             QStringLiteral("%1 no está en %2%3").arg(missing.join(QStringLiteral(", ")), source, inCategory));
     if (chosen.isEmpty())
         return c.failed(QStringLiteral("no hay palabras que exportar en %1%2").arg(source, inCategory));
-    error = wordstore::exportPack(chosen, localFile, packPath);
+    // The school's class goes with the school's words.
+    QList<wordstore::PackEntry> classEntries;
+    if (!c.ownDatabase) {
+        classEntries = wordstore::classPackEntries(wordstore::readClassroom(c.store.paths(), &error));
+        if (!error.isEmpty())
+            return c.failed(error);
+    }
+    error = wordstore::exportPack(chosen, localFile, packPath, classEntries);
     if (!error.isEmpty())
         return c.failed(error);
     c.out << (chosen.size() == 1 ? QStringLiteral("Se exportó 1 palabra a %1\n").arg(packPath)

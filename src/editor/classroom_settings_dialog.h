@@ -1,0 +1,34 @@
+// "Ajustes del aula": the teacher's switches for the game, one check box
+// each with a line that says what it does, and the number of misses after
+// which "Respuesta" can be used (0: off). Saved in the school's store on
+// "Aceptar"; the game reads them when it starts and at each "Aceptar".
+#pragma once
+
+#include "wordstore/school_store.h"
+
+#include <QDialog>
+
+class QLabel;
+class QSpinBox;
+
+namespace korivanta::editor {
+
+class ClassroomSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ClassroomSettingsDialog(wordstore::SchoolStore &store, QWidget *parent = nullptr);
+
+    // The settings as the boxes show them now.
+    ClassroomSettings shown() const;
+    // Saves what is shown; returns why it failed (also shown), or empty.
+    QString save();
+
+    void accept() override;
+
+private:
+    wordstore::SchoolStore &m_store;
+    QSpinBox *m_misses = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace korivanta::editor
