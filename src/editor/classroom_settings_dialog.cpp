@@ -47,6 +47,8 @@ ClassroomSettingsDialog::ClassroomSettingsDialog(wordstore::SchoolStore &store, 
 {
     setObjectName(QStringLiteral("classroomSettings"));
     setWindowTitle(QStringLiteral("Ajustes del aula"));
+    // Wide enough that each switch's explanation reads in a line or two.
+    setMinimumWidth(520);
     setAccessibleName(QStringLiteral("Ajustes del aula"));
     QString error;
     const ClassroomSettings settings = m_store.settings(&error);

@@ -4,23 +4,12 @@
 #include "game/image_control.h"
 #include "media/animation_player.h"
 #include "media/sound_player.h"
+#include "rules/con_obj_layout.h"
 #include "rules/media_files.h"
 
 #include <QLineEdit>
 
 namespace korivanta {
-
-namespace {
-
-// The play area, in twips, bounds excluded: the pointer coming into it ends
-// the instructions.
-struct TwipsArea {
-    float left, top, right, bottom;
-    constexpr bool holds(float x, float y) const { return x > left && x < right && y > top && y < bottom; }
-};
-constexpr TwipsArea kPlayArea{800.0f, 2640.0f, 7900.0f, 8000.0f};
-
-} // namespace
 
 void ConObj::Marchoso1_AnimationEnd(int)
 {

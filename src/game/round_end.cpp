@@ -10,6 +10,7 @@
 #include "game/practice_words.h"
 #include "game/round_panel.h"
 #include "media/sound_player.h"
+#include "rules/con_obj_layout.h"
 #include "rules/media_files.h"
 #include "rules/twips.h"
 #include "ui/modulo1.h"
@@ -23,8 +24,11 @@ namespace korivanta {
 
 namespace {
 
-// The play area, in twips: the panel lies over it.
-constexpr int kPanelLeft = 800, kPanelTop = 2640, kPanelWidth = 7100, kPanelHeight = 5360;
+// The panel lies over the play area, and ends a little left of Siguiente
+// (whose round button reaches into the play area) so as not to hide it.
+constexpr int kPanelLeft = int(kPlayArea.left), kPanelTop = int(kPlayArea.top);
+constexpr int kPanelWidth = controlRect("Image6").left - 60 - kPanelLeft;
+constexpr int kPanelHeight = int(kPlayArea.bottom) - kPanelTop;
 
 } // namespace
 

@@ -66,6 +66,9 @@ QPushButton *panelButton(QWidget *parent, const QString &name, const QString &te
 
 const char *const kNumbers[] = {"cero", "una", "dos", "tres"};
 
+// How many words of a group are shown one to a line.
+constexpr qsizetype kWordsOneToALine = 8;
+
 } // namespace
 
 RoundPanel::RoundPanel(QWidget *parent) : QFrame(parent)
@@ -130,12 +133,21 @@ void RoundPanel::showRound(const RoundResult &round, bool practiceOffered)
     m_starsLabel->setAccessibleName(starsSpoken);
     QStringList spoken{QStringLiteral("Fin de la ronda"), starsSpoken.at(0).toUpper() + starsSpoken.mid(1)};
     for (std::size_t i = 0; i < kGroups.size(); ++i) {
-        QStringList shown, said;
+        QStringList shown, aymara, said;
         for (const RoundWord &w : round.wordsThatEnded(kGroups[i].end)) {
             shown << QStringLiteral("%1 (%2)").arg(w.aymara, w.spanish);
+            aymara << w.aymara;
             said << w.spanish;
         }
-        m_groups[i]->setText(shown.isEmpty() ? QStringLiteral("—") : shown.join(QLatin1Char('\n')));
+        // A few words one to a line with their Spanish names; a long round
+        // (a category of 25 words) as the Aymara words in a wrapped line, so
+        // that every word fits above the buttons.
+        if (shown.isEmpty())
+            m_groups[i]->setText(QStringLiteral("—"));
+        else if (shown.size() <= kWordsOneToALine)
+            m_groups[i]->setText(shown.join(QLatin1Char('\n')));
+        else
+            m_groups[i]->setText(aymara.join(QStringLiteral(", ")));
         if (!said.isEmpty())
             spoken << QStringLiteral("%1: %2").arg(QString::fromUtf16(kGroups[i].heading),
                                                    said.join(QStringLiteral(", ")));

@@ -17,6 +17,14 @@ inline constexpr int kConObjClientHeight = 8145;
 inline constexpr int kConObjLeft = 1185;
 inline constexpr int kConObjTop = 570;
 
+// The play area, in twips: the pointer coming into it (bounds excluded) ends
+// the instructions, and the end-of-round panel lies over it.
+struct TwipsArea {
+    float left, top, right, bottom;
+    constexpr bool holds(float x, float y) const { return x > left && x < right && y > top && y < bottom; }
+};
+inline constexpr TwipsArea kPlayArea{800.0f, 2640.0f, 7900.0f, 8000.0f};
+
 // Controls directly on the window.
 inline constexpr std::array<ControlRect, 22> kConObjControls{{
     {"Image4", 600, 720, 2535, 1935},    {"Label3", 3960, 240, 2415, 375},     {"Label1", 4800, 840, 1575, 375},

@@ -8,6 +8,7 @@
 #include "database/sqlite_file.h"
 #include "support/sqlite_statement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -206,6 +207,16 @@ void TestPlayRecord::appendedRecordsReadBackAsTheyWere()
     QCOMPARE(read[2], appended[0]);
     QCOMPARE(read[3].playedAt, zoned.playedAt);
     QCOMPARE(read[3].playedAt.timeSpec(), Qt::UTC);
+
+    // While the game still has the file open, the file alone holds every
+    // word (nothing waits in a log beside it): a copy, as a folder
+    // synchroniser makes, reads the same.
+    const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/copia/avance-copia.sqlite");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QVERIFY(QFile::copy(path, copy));
+    RecordFile copied(copy);
+    QCOMPARE(copied.open(), QString());
+    QCOMPARE(copied.readAll(&error), read);
 }
 
 void TestPlayRecord::removesOneLearnerOnly()

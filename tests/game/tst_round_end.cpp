@@ -12,6 +12,8 @@
 #include "support/game_fixture.h"
 #include "support/keys.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -197,6 +199,31 @@ private slots:
         }
         QCOMPARE(guessTaken(QStringLiteral("p")), guessAfterClosing);
         QVERIFY(consistent);
+    }
+
+    // A whole category at the first try (25 words) fits above the buttons,
+    // and the panel leaves Siguiente's button uncovered.
+    void longRoundFitsThePanel()
+    {
+        GameFixture f(animals());
+        ConObj &game = start(f, {false, true, {}});
+        playScriptedRound(f);
+        RoundPanel &panel = *game.roundPanel();
+        RoundResult round;
+        QStringList words;
+        for (int i = 0; i < 25; ++i) {
+            words << QStringLiteral("wawa%1").arg(i);
+            round.begin(words.last(), QStringLiteral("palabra %1").arg(i));
+            round.completed(false);
+        }
+        panel.showRound(round, true);
+        QCOMPARE(panel.groupText(WordEnd::FirstTry), words.join(QStringLiteral(", ")));
+        auto *group = panel.findChild<QLabel *>(QStringLiteral("RoundGroup0"));
+        QVERIFY(group);
+        panel.layout()->activate();
+        QVERIFY2(group->heightForWidth(group->width()) <= group->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(group->heightForWidth(group->width())).arg(group->height())));
+        QVERIFY(!panel.geometry().intersects(game.nextButton()->geometry()));
     }
 
     void panelShowsTheRound()
