@@ -18,7 +18,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 docs=$root/docs
 bin=$build/bin
 work=$(mktemp -d)
-pid= xpid=
+pid='' xpid=''
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null
     [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
@@ -37,7 +37,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/nu
 xpid=$!
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.2; done
 [[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(<"$work/display")
+DISPLAY=:$(<"$work/display")
+export DISPLAY
 
 # wait_window TITLE: the id of the first visible window with this exact title.
 wait_window() {
@@ -118,11 +119,12 @@ play_as() {
     ((n > 0)) || n=${#words[@]}
     for ((i = 0; i < n; i++)); do
         word=${words[i]}
+        # shellcheck disable=SC2046 # one key per letter
         if (($2 == 0 && i == 3)); then
-            # shellcheck disable=SC2046 # one key per letter
             keys $(misses_for "$word" 3)
             keys Next # Respuesta
         else
+            # shellcheck disable=SC2046 # one key per letter
             (($2 == 0 && i % 5 == 1)) && keys $(misses_for "$word" 1)
             xdotool type --delay 150 "$word"
             sleep 2
