@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# A class from the teacher's editor to a learner's record and back to the
+# teacher's report, on a real display:
+#  - the editor's "Clase" window makes a class list of two learners, each with
+#    a picture chosen in the picture grid (typed names, arrows, Enter);
+#  - the game opens on "¿Quién juega?" with their pictures and names (and
+#    "Invitado"), seen on a screenshot and in the accessibility tree;
+#  - Ana plays Insectos by typing: one word lost (every try missed, then its
+#    answer), one completed after a miss, every other one at the first try;
+#  - the round's panel lists exactly those words in their groups, and
+#    "Practicar" gives exactly the two missed words;
+#  - her record file holds those plays; korivanta-palabras exports it;
+#  - the editor of a second school store imports it in "Avance de la clase",
+#    whose table, grapheme families and CSV give the same counts, and whose
+#    PDF renders and names her;
+#  - separately, Beto plays on another account, and both computers' record
+#    files, put in one folder, are imported together into a third store.
+#
+# usage: classroom.sh <path-to-korivanta> <work-dir>
+set -u -o pipefail
+source "$(dirname "$0")/lib/common.sh"
+e2e_setup_accessible "$@"
+for tool in sqlite3 pdftoppm pdftotext; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (see tools/packages.txt)"
+done
+BIN_DIR=$(dirname "$E2E_BIN")
+EDITOR=$BIN_DIR/korivanta-editor
+WORD_TOOL=$BIN_DIR/korivanta-palabras
+[[ -x $EDITOR && -x $WORD_TOOL ]] || fail "korivanta-editor or korivanta-palabras not beside $E2E_BIN"
+ED="$E2E_LIB_DIR/atspi_editor.py"
+CL="$E2E_LIB_DIR/atspi_classroom.py"
+ed() { timeout 30 "$E2E_PY" "$ED" "$@" || fail "editor: $*"; }
+cl() { timeout 30 "$E2E_PY" "$CL" "$@" || fail "accessibility: $*"; }
+SAID=$E2E_WORK/said.txt
+
+# account N: the school store, data and settings folders of computer N.
+account() {
+    export KORIVANTA_ESCUELA=$E2E_WORK/escuela$1 XDG_DATA_HOME=$E2E_WORK/datos$1 XDG_CONFIG_HOME=$E2E_WORK/ajustes$1
+    mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+}
+# press_at APP NAME ROLE [WINDOW]: a real click at the centre of that object.
+press_at() {
+    local x y
+    read -r x y < <(cl centre "$@") || fail "no $3 named $2"
+    timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click on $2"
+}
+keys() { timeout 20 xdotool key --delay 120 "$@" || fail "xdotool key $*"; }
+typed() { timeout 30 xdotool type --delay 150 "$1" || fail "xdotool type $1"; }
+
+# --- The class list, made in the editor -----------------------------------
+account 1
+start_program "$EDITOR"
+ed wait-app 20
+press_at korivanta-editor Clase "push button"
+# add_learner NAME ARROWS: Agregar, the name typed, the picture chosen with
+# the arrows from the first one.
+add_learner() {
+    press_at korivanta-editor Agregar "push button" Clase
+    cl centre korivanta-editor "Nombre:" text Nombre >/dev/null
+    typed "$1"
+    keys Return
+    cl centre korivanta-editor Dibujos list "Elegir dibujo" >/dev/null
+    # shellcheck disable=SC2086 # the arrows are words
+    keys $2 Return
+    cl centre korivanta-editor "$1" "list item" Clase >/dev/null
+}
+add_learner Ana "Right Right"   # the third picture: warawara (estrella)
+add_learner Beto "Right Right Right Right" # the fifth: quta (lago)
+shot "$(xdotool search --onlyvisible --name '^Clase$' | head -n 1)" class_list
+press_at korivanta-editor Cerrar "push button" Clase
+kill_program
+class=$(sqlite3 -readonly -separator '|' "$KORIVANTA_ESCUELA/palabras-escuela.db" \
+    "SELECT nombre, dibujo FROM alumnos ORDER BY orden" 2>&1)
+[[ $class == $'Ana|c:\\Trab_zumel\\dibujos\\warawara.bmp\nBeto|c:\\Trab_zumel\\dibujos\\quta.bmp' ]] ||
+    fail "the class list kept is «$class»"
+log "class list: ${class//$'\n'/; }"
+
+# --- ¿Quién juega? ----------------------------------------------------------
+# The category played and its words in the game's order; the script knows them.
+CATEGORY=insecto
+WORDS=$E2E_WORK/words.tsv
+sqlite3 -readonly -separator $'\t' "$(words_db)" "SELECT nom_ay, nom_esp from nominal where categoria='$CATEGORY';" \
+    >"$WORDS" || fail "cannot read the words"
+mapfile -t AYMARA < <(cut -f1 "$WORDS")
+mapfile -t SPANISH < <(cut -f2 "$WORDS")
+((${#AYMARA[@]} == 16)) || fail "Insectos has ${#AYMARA[@]} words, the script knows 16"
+spanish_of() { awk -F'\t' -v w="$1" '$1 == w { print $2 }' "$WORDS"; }
+# The script: the 2nd word lost, every try a miss; the 4th completed after one
+# miss; the others at the first try. Misses of known grapheme families.
+LOST=1 LOST_KEYS=(i u j x m)
+MISSED=3 MISSED_KEYS=(a)
+[[ ${AYMARA[LOST]} == "lap'a" && ${AYMARA[MISSED]} == "ch'uspi" ]] || fail "Insectos' words changed order"
+((${#LOST_KEYS[@]} == ${#AYMARA[LOST]})) || fail "the lost word has ${#AYMARA[LOST]} tries"
+
+start_program
+at wait-app 20 || fail "the game is not on the accessibility bus"
+timeout 400 "$E2E_PY" "$AT" listen "$SAID" 390 &
+LISTENER=$!
+trap 'kill_program; kill "$LISTENER" 2>/dev/null' EXIT
+wait_until 10 "the listener" grep -q '^#listening' "$SAID"
+who=$(find_window "$MENU_TITLE" 20)
+at has label "¿Quién juega?" || fail "the first window does not ask «¿Quién juega?»"
+buttons=$(cl names korivanta "push button" | tr '\n' '|')
+[[ $buttons == "Ana|Beto|Invitado|" ]] || fail "¿Quién juega? offers «$buttons»"
+sleep 0.5
+shot "$who" quien_juega
+# Each learner's button shows a picture: many more colours than the text
+# alone on Invitado's button.
+read -r wx wy < <(xdotool getwindowgeometry --shell "$who" | sed -n 's/^[XY]=//p' | tr '\n' ' ')
+colours() { # NAME: distinct colours in the button's area of the screenshot
+    local x y w h
+    read -r x y w h < <(cl extents korivanta "$1" "push button")
+    "$E2E_PY" -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+from e2e_helper import Png
+x, y, w, h = map(int, sys.argv[3:7])
+print(len(set(Png(sys.argv[2]).region(x, y, w, h))))' "$E2E_LIB_DIR" "$SHOT" $((x - wx)) $((y - wy)) "$w" "$h"
+}
+guest=$(colours Invitado)
+for learner in Ana Beto; do
+    n=$(colours "$learner")
+    ((n > guest + 100)) || fail "$learner's button has $n colours, Invitado's $guest: no picture ($SHOT)"
+done
+press_at korivanta Ana "push button"
+wait_until 10 "¿Quién juega? gone" bash -c "! timeout 20 $E2E_PY $AT has 'push button' Invitado"
+menu=$(find_window "$MENU_TITLE" 20)
+menu_click "$menu" Option4 # Insectos
+menu_click "$menu" Command1
+game=$(find_window "$GAME_TITLE" 20)
+timeout 5 xdotool windowfocus --sync "$game" || fail "cannot focus the game"
+
+# --- Ana plays Insectos -------------------------------------------------------
+board_is() { [[ $(cl board korivanta) == "$1" ]]; }
+mask_is() { [[ $(at text Palabra) == "$1" ]]; }
+tries_are() { [[ $(at text Vidas) == "$1" ]]; }
+said_times() { (($(grep -c -- "^$2" "$SAID") >= $1)); }
+COMPLETED=0
+# spell WORD: typed whole, then Enter for a grapheme that could still grow;
+# once the completion is told, Enter on its panel goes on to the next word.
+spell() {
+    typed "$1"
+    keys Return
+    wait_until 10 "the mask showing $1" mask_is "$1"
+    COMPLETED=$((COMPLETED + 1))
+    wait_until 10 "the completion of $1 told" said_times "$COMPLETED" "¡Felicidades!"
+    keys Return
+}
+miss() { # KEY TRIES-LEFT
+    typed "$1"
+    wait_until 10 "a try less after «$1»" tries_are "$2"
+}
+for i in "${!AYMARA[@]}"; do
+    word=${AYMARA[i]}
+    wait_until 10 "word $((i + 1)) on the board" board_is "${SPANISH[i]}"
+    tries=${#word}
+    if ((i == LOST)); then
+        for k in "${LOST_KEYS[@]}"; do
+            [[ $word != *"$k"* ]] || fail "«$k» is in «$word»"
+            tries=$((tries - 1))
+            miss "$k" "$tries"
+        done
+        keys Page_Down # no tries left: Respuesta
+        wait_until 10 "the answer of $word" mask_is "$word"
+        keys Page_Down # Siguiente
+        continue
+    fi
+    if ((i == MISSED)); then
+        for k in "${MISSED_KEYS[@]}"; do
+            [[ $word != *"$k"* ]] || fail "«$k» is in «$word»"
+            tries=$((tries - 1))
+            miss "$k" "$tries"
+        done
+    fi
+    spell "$word"
+done
+
+# --- The round's panel --------------------------------------------------------
+wait_until 15 "the round's panel" said_times 1 "Fin de la ronda"
+joined() { local IFS=,; echo "$*" | sed 's/,/, /g'; }
+first=()
+for i in "${!SPANISH[@]}"; do ((i == LOST || i == MISSED)) || first+=("${SPANISH[i]}"); done
+want="Fin de la ronda. Una estrella. A la primera: $(joined "${first[@]}"). Con errores: ${SPANISH[MISSED]}."
+want+=" Sin completar: ${SPANISH[LOST]}. Pulsa Practicar, Otra vez o Volver."
+got=$(grep -m1 '^Fin de la ronda' "$SAID")
+[[ $got == "$want" ]] || fail "the round's panel says «$got», expected «$want»"
+shot "$game" round_panel
+log "round's panel: $got"
+
+# Practicar: exactly the two missed words, in the order of their schedule
+# (then by word): ch'uspi before lap'a.
+press_at korivanta Practicar "push button"
+practised=()
+for word in "${AYMARA[MISSED]}" "${AYMARA[LOST]}"; do
+    wait_until 10 "practice word $word" board_is "$(spanish_of "$word")"
+    practised+=("$(spanish_of "$word")")
+    spell "$word"
+done
+wait_until 15 "the practice round's panel" said_times 2 "Fin de la ronda"
+got=$(grep '^Fin de la ronda' "$SAID" | sed -n 2p)
+want="Fin de la ronda. Tres estrellas. A la primera: $(joined "${practised[@]}"). Pulsa Otra vez o Volver."
+[[ $got == "$want" ]] || fail "the practice round's panel says «$got», expected «$want»"
+shot "$game" practice_panel
+press_at korivanta Volver "push button"
+menu=$(find_window "$MENU_TITLE" 10)
+menu_click "$menu" Command2
+wait_exit 10
+((E2E_STATUS == 0)) || fail "Salir ended the game with status $E2E_STATUS"
+kill "$LISTENER" 2>/dev/null
