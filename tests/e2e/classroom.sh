@@ -207,3 +207,94 @@ menu_click "$menu" Command2
 wait_exit 10
 ((E2E_STATUS == 0)) || fail "Salir ended the game with status $E2E_STATUS"
 kill "$LISTENER" 2>/dev/null
+
+# --- Ana's record file ----------------------------------------------------------
+records=("$XDG_DATA_HOME"/korivanta/avance-*.sqlite)
+((${#records[@]} == 1)) && [[ -f ${records[0]} ]] || fail "no single record file: ${records[*]}"
+# Each play: the word, how it ended, and its misses.
+plays() {
+    sqlite3 -readonly -separator '|' "$1" "SELECT alumno, nom_ay, resultado, grafemas FROM jugadas ORDER BY fecha, rowid" |
+        awk -F'|' '{ m = ""; n = split($4, g, " "); for (i = 1; i <= n; i++) if (g[i] ~ /-$/) m = m g[i] " ";
+                     print $1 "|" $2 "|" $3 "|" m }'
+}
+want=""
+for i in "${!AYMARA[@]}"; do
+    if ((i == LOST)); then
+        want+="Ana|${AYMARA[i]}|perdida|$(printf '%s- ' "${LOST_KEYS[@]}")"$'\n'
+    elif ((i == MISSED)); then
+        want+="Ana|${AYMARA[i]}|completada|$(printf '%s- ' "${MISSED_KEYS[@]}")"$'\n'
+    else
+        want+="Ana|${AYMARA[i]}|completada|"$'\n'
+    fi
+done
+want+="Ana|${AYMARA[MISSED]}|completada|"$'\n'"Ana|${AYMARA[LOST]}|completada|"
+got=$(plays "${records[0]}")
+[[ $got == "$want" ]] || fail "the record file holds:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
+# The counts every report must give: 16 words, 18 plays (the two practised
+# again), 16 at the first try, 1 with misses, 1 lost; the misses by family:
+# j and x, then a, i, u (m belongs to none).
+COUNTS="16,18,16,1,1"
+FAMILIES="j / x: 2; a / ä: 1; i / ï: 1; u / ü: 1"
+FAMILY_COLUMNS="0,0,0,0,0,2,1,1,1"
+listing=$(timeout 30 "$WORD_TOOL" avance 2>&1) || fail "korivanta-palabras avance: $listing"
+grep -qxF "Ana: 16 palabras, 18 jugadas" <<<"$listing" &&
+    grep -qxF "  completadas sin error: 16; con errores: 1; perdidas: 1" <<<"$listing" &&
+    grep -qxF "  errores por familia: $FAMILIES" <<<"$listing" || fail "korivanta-palabras avance says:"$'\n'"$listing"
+EXPORTED=$E2E_WORK/avance-ana.sqlite
+timeout 30 "$WORD_TOOL" avance exportar "$EXPORTED" >/dev/null 2>&1 || fail "korivanta-palabras avance exportar failed"
+[[ $(plays "$EXPORTED") == "$want" ]] || fail "the exported file differs from the record file"
+log "18 plays recorded and exported"
+
+# --- The report of a second school store --------------------------------------
+account 2
+start_program "$EDITOR"
+ed wait-app 20
+REPORT="Avance de la clase"
+press_at korivanta-editor "$REPORT" "push button"
+# import_from KEY DIALOG PATH BUTTON: "Importar avance…", the item of its
+# menu underlined KEY, and PATH given in Qt's file dialog. The menu is not on
+# the accessibility bus: it is waited for as one more window of the editor.
+editor_windows() { timeout 5 xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
+more_windows() { (($(editor_windows) > $1)); }
+import_from() {
+    local before
+    before=$(editor_windows)
+    press_at korivanta-editor "Importar avance" "push button" "$REPORT"
+    wait_until 10 "the menu of Importar avance" more_windows "$before"
+    keys "$1"
+    ed choose "$2" "$3" "$4"
+}
+report_status() { cl description korivanta-editor Estado label "$REPORT"; }
+status_is() { [[ $(report_status) == "$1" ]]; }
+import_from a "Importar avance" "$EXPORTED" Abrir
+wait_until 10 "the import told" status_is "Se agregaron 18 jugadas."
+# The table: one cell per word for Ana, every word played, the last play of
+# each a good one, none learned yet.
+want=$(for w in "${AYMARA[@]}"; do echo "Ana, $w: practicando"; done | sort)
+got=$(cl cells korivanta-editor | sort)
+[[ $got == "$want" ]] || fail "the report's table says:"$'\n'"$got"
+bars=$(cl description korivanta-editor "Errores por familia de grafemas" filler "$REPORT")
+[[ $bars == "$FAMILIES" ]] || fail "the family bars tell «$bars», expected «$FAMILIES»"
+shot "$(xdotool search --onlyvisible --name "^$REPORT\$" | head -n 1)" report
+# export_report BUTTON DIALOG PATH: a file written through the save dialog.
+export_report() {
+    press_at korivanta-editor "$1" "push button" "$REPORT"
+    ed choose "$2" "$3" Guardar
+    wait_until 10 "$3 written" test -s "$3"
+}
+CSV=$E2E_WORK/avance.csv
+export_report "Exportar CSV" "Exportar CSV" "$CSV"
+row=$(grep '^Ana,' "$CSV" | cut -d, -f1-15)
+[[ $row == "Ana,$COUNTS,$FAMILY_COLUMNS" ]] || fail "the CSV's row is «$row»"
+PDF=$E2E_WORK/avance.pdf
+export_report "Exportar PDF" "Exportar PDF" "$PDF"
+kill_program
+timeout 60 pdftoppm -r 40 -png "$PDF" "$E2E_SHOTS/pdf" || fail "pdftoppm cannot render the PDF"
+pages=("$E2E_SHOTS"/pdf*.png)
+[[ -s ${pages[0]} ]] || fail "pdftoppm drew no page"
+read -r pw ph < <(py size "${pages[0]}")
+white=$(colour_share "${pages[0]}" 0 0 "$pw" "$ph" "255 255 255" 0)
+ratio_at_most "$white" 0.99 || fail "the PDF's first page is blank ($white white): ${pages[0]}"
+text=$(timeout 30 pdftotext "$PDF" -) || fail "pdftotext cannot read the PDF"
+grep -q "Ana" <<<"$text" || fail "the PDF does not name Ana"
+log "report: table, family bars, CSV and PDF (${#pages[@]} page(s)) agree"

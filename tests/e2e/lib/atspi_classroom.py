@@ -8,7 +8,7 @@ class report).
                                   named WINDOW if given; waits up to 10 s
   extents APP NAME ROLE [WINDOW]  "X Y W H" on the screen of that object
   names APP ROLE              the names of every shown ROLE, one a line, in tree order
-  description APP NAME ROLE   the description of that object
+  description APP NAME ROLE [WINDOW]  the description of that object
   board APP                   the Spanish word on the game's board
   cells APP                   the spoken text of every table cell, one a line
   tree APP                    role, name and description of every object
@@ -67,7 +67,7 @@ def main():
             if obj.getRoleName() == args[0] and showing(obj):
                 print(obj.name)
     elif cmd == "description":
-        print(find(appname, args[0], args[1]).description)
+        print(find(appname, *args[:3]).description)
     elif cmd == "board":
         for obj, _ in walk(application(appname)):
             if obj.description == "Palabra en castellano" and showing(obj):
