@@ -15,6 +15,9 @@
 #    PDF renders and names her;
 #  - separately, Beto plays on another account, and both computers' record
 #    files, put in one folder, are imported together into a third store.
+# Buttons are clicked with xdotool where AT-SPI tells them; the menu of
+# "Importar avance…" is not on the accessibility bus, so its item is chosen
+# by its underlined letter once the menu's window shows.
 #
 # usage: classroom.sh <path-to-korivanta> <work-dir>
 set -u -o pipefail
@@ -102,26 +105,30 @@ who=$(find_window "$MENU_TITLE" 20)
 at has label "¿Quién juega?" || fail "the first window does not ask «¿Quién juega?»"
 buttons=$(cl names korivanta "push button" | tr '\n' '|')
 [[ $buttons == "Ana|Beto|Invitado|" ]] || fail "¿Quién juega? offers «$buttons»"
-sleep 0.5
-shot "$who" quien_juega
 # Each learner's button shows a picture: many more colours than the text
 # alone on Invitado's button.
 read -r wx wy < <(xdotool getwindowgeometry --shell "$who" | sed -n 's/^[XY]=//p' | tr '\n' ' ')
-colours() { # NAME: distinct colours in the button's area of the screenshot
+colours() { # PNG NAME: distinct colours in the button's area of the screenshot
     local x y w h
-    read -r x y w h < <(cl extents korivanta "$1" "push button")
+    read -r x y w h < <(cl extents korivanta "$2" "push button")
     "$E2E_PY" -c '
 import sys
 sys.path.insert(0, sys.argv[1])
 from e2e_helper import Png
 x, y, w, h = map(int, sys.argv[3:7])
-print(len(set(Png(sys.argv[2]).region(x, y, w, h))))' "$E2E_LIB_DIR" "$SHOT" $((x - wx)) $((y - wy)) "$w" "$h"
+print(len(set(Png(sys.argv[2]).region(x, y, w, h))))' "$E2E_LIB_DIR" "$1" $((x - wx)) $((y - wy)) "$w" "$h"
 }
-guest=$(colours Invitado)
-for learner in Ana Beto; do
-    n=$(colours "$learner")
-    ((n > guest + 100)) || fail "$learner's button has $n colours, Invitado's $guest: no picture ($SHOT)"
-done
+pictures_shown() {
+    local guest learner n
+    probe "$who"
+    guest=$(colours "$PROBE" Invitado)
+    for learner in Ana Beto; do
+        n=$(colours "$PROBE" "$learner")
+        ((n > guest + 100)) || return 1
+    done
+}
+wait_until 10 "the learners' pictures on their buttons" pictures_shown
+shot "$who" quien_juega
 press_at korivanta Ana "push button"
 wait_until 10 "¿Quién juega? gone" bash -c "! timeout 20 $E2E_PY $AT has 'push button' Invitado"
 menu=$(find_window "$MENU_TITLE" 20)
@@ -177,7 +184,7 @@ done
 
 # --- The round's panel --------------------------------------------------------
 wait_until 15 "the round's panel" said_times 1 "Fin de la ronda"
-joined() { local IFS=,; echo "$*" | sed 's/,/, /g'; }
+joined() { local out; out=$(printf '%s, ' "$@"); echo "${out%, }"; }
 first=()
 for i in "${!SPANISH[@]}"; do ((i == LOST || i == MISSED)) || first+=("${SPANISH[i]}"); done
 want="Fin de la ronda. Una estrella. A la primera: $(joined "${first[@]}"). Con errores: ${SPANISH[MISSED]}."
@@ -251,8 +258,8 @@ start_program "$EDITOR"
 ed wait-app 20
 REPORT="Avance de la clase"
 press_at korivanta-editor "$REPORT" "push button"
-# import_from KEY DIALOG PATH BUTTON: "Importar avance…", the item of its
-# menu underlined KEY, and PATH given in Qt's file dialog. The menu is not on
+# import_from KEY DIALOG PATH: "Importar avance…", the item of its menu
+# underlined KEY ("a": a file, "c": a folder), and PATH given in Qt's dialog. The menu is not on
 # the accessibility bus: it is waited for as one more window of the editor.
 editor_windows() { timeout 5 xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
 more_windows() { (($(editor_windows) > $1)); }
@@ -262,11 +269,17 @@ import_from() {
     press_at korivanta-editor "Importar avance" "push button" "$REPORT"
     wait_until 10 "the menu of Importar avance" more_windows "$before"
     keys "$1"
-    ed choose "$2" "$3" "$4"
+    if [[ $1 == a ]]; then
+        ed choose "$2" "$3" Abrir
+    else
+        cl centre korivanta-editor "Directorio:" text "$2" >/dev/null
+        ed set "Directorio:" "$3"
+        ed press Seleccionar
+    fi
 }
 report_status() { cl description korivanta-editor Estado label "$REPORT"; }
 status_is() { [[ $(report_status) == "$1" ]]; }
-import_from a "Importar avance" "$EXPORTED" Abrir
+import_from a "Importar avance" "$EXPORTED"
 wait_until 10 "the import told" status_is "Se agregaron 18 jugadas."
 # The table: one cell per word for Ana, every word played, the last play of
 # each a good one, none learned yet.
@@ -296,5 +309,69 @@ read -r pw ph < <(py size "${pages[0]}")
 white=$(colour_share "${pages[0]}" 0 0 "$pw" "$ph" "255 255 255" 0)
 ratio_at_most "$white" 0.99 || fail "the PDF's first page is blank ($white white): ${pages[0]}"
 text=$(timeout 30 pdftotext "$PDF" -) || fail "pdftotext cannot read the PDF"
-grep -q "Ana" <<<"$text" || fail "the PDF does not name Ana"
+grep -qF "Avance de Ana" <<<"$text" || fail "the PDF does not name Ana"
+grep -qF "Palabras jugadas: 16 (18 jugadas). Completadas sin error: 16. Con errores: 1. Perdidas: 1." <<<"$text" ||
+    fail "the PDF's counts differ:"$'\n'"$text"
 log "report: table, family bars, CSV and PDF (${#pages[@]} page(s)) agree"
+
+# --- Two computers' record files in one folder ----------------------------------
+# Beto plays on another computer of the same school: the first word at the
+# first try, the second after a miss, then Volver.
+export KORIVANTA_ESCUELA=$E2E_WORK/escuela1 XDG_DATA_HOME=$E2E_WORK/datos4 XDG_CONFIG_HOME=$E2E_WORK/ajustes4
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+: >"$SAID"
+COMPLETED=0
+start_program
+at wait-app 20 || fail "the game is not on the accessibility bus"
+timeout 120 "$E2E_PY" "$AT" listen "$SAID" 110 &
+LISTENER=$!
+wait_until 10 "the listener" grep -q '^#listening' "$SAID"
+press_at korivanta Beto "push button"
+wait_until 10 "¿Quién juega? gone" bash -c "! timeout 20 $E2E_PY $AT has 'push button' Invitado"
+menu=$(find_window "$MENU_TITLE" 20)
+menu_click "$menu" Option4
+menu_click "$menu" Command1
+game=$(find_window "$GAME_TITLE" 20)
+timeout 5 xdotool windowfocus --sync "$game" || fail "cannot focus the game"
+wait_until 10 "word 1 on the board" board_is "${SPANISH[0]}"
+spell "${AYMARA[0]}"
+wait_until 10 "word 2 on the board" board_is "${SPANISH[1]}"
+miss i $((${#AYMARA[1]} - 1))
+spell "${AYMARA[1]}"
+wait_until 10 "word 3 on the board" board_is "${SPANISH[2]}"
+game_click "$game" Image40 # Volver: the unfinished word is not recorded
+menu=$(find_window "$MENU_TITLE" 10)
+menu_click "$menu" Command2
+wait_exit 10
+kill "$LISTENER" 2>/dev/null
+FOLDER=$E2E_WORK/avance-del-aula
+mkdir -p "$FOLDER"
+cp "$EXPORTED" "$FOLDER/avance-aula1.sqlite"
+timeout 30 "$WORD_TOOL" avance exportar "$FOLDER/avance-aula2.sqlite" >/dev/null 2>&1 ||
+    fail "korivanta-palabras avance exportar failed for Beto"
+got=$(plays "$FOLDER/avance-aula2.sqlite")
+[[ $got == "Beto|${AYMARA[0]}|completada|"$'\n'"Beto|${AYMARA[1]}|completada|i- " ]] ||
+    fail "Beto's record file holds:"$'\n'"$got"
+
+# A third store's report imports the folder: both files, read together.
+account 3
+start_program "$EDITOR"
+ed wait-app 20
+press_at korivanta-editor "$REPORT" "push button"
+import_from c "Importar el avance de una carpeta" "$FOLDER"
+wait_until 10 "the folder's import told" status_is "Se agregaron 20 jugadas."
+learners=$(cl items korivanta-editor Alumnos | tr '\n' '|')
+[[ $learners == "Ana|Beto|" ]] || fail "the report lists «$learners»"
+got=$(cl cells korivanta-editor | grep -c '^Ana, .*: practicando$')
+((got == 16)) || fail "Ana has $got words practised in the folder's report"
+got=$(cl cells korivanta-editor | grep '^Beto, ' | grep -v ': sin ver$' | sort | tr '\n' '|')
+want=$(printf 'Beto, %s: practicando\n' "${AYMARA[0]}" "${AYMARA[1]}" | sort | tr '\n' '|')
+[[ $got == "$want" ]] || fail "Beto's words in the folder's report: «$got»"
+CSV2=$E2E_WORK/avance-aula.csv
+export_report "Exportar CSV" "Exportar CSV" "$CSV2"
+rows=$(grep -E '^(Ana|Beto),' "$CSV2" | cut -d, -f1-15 | tr '\n' '|')
+[[ $rows == "Ana,$COUNTS,$FAMILY_COLUMNS|Beto,2,2,1,1,0,0,0,0,0,0,0,0,1,0|" ]] ||
+    fail "the folder's CSV rows are «$rows»"
+kill_program
+log "two computers' files read together: Ana and Beto"
+e2e_finish

@@ -8,6 +8,7 @@ class report).
                                   named WINDOW if given; waits up to 10 s
   extents APP NAME ROLE [WINDOW]  "X Y W H" on the screen of that object
   names APP ROLE              the names of every shown ROLE, one a line, in tree order
+  items APP LIST              the names of the items of the shown list named LIST
   description APP NAME ROLE [WINDOW]  the description of that object
   board APP                   the Spanish word on the game's board
   cells APP                   the spoken text of every table cell, one a line
@@ -65,6 +66,10 @@ def main():
     elif cmd == "names":
         for obj, _ in walk(application(appname)):
             if obj.getRoleName() == args[0] and showing(obj):
+                print(obj.name)
+    elif cmd == "items":
+        for obj, _ in walk(find(appname, args[0], "list")):
+            if obj.getRoleName() == "list item":
                 print(obj.name)
     elif cmd == "description":
         print(find(appname, *args[:3]).description)
