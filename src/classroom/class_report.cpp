@@ -1,6 +1,7 @@
 #include "classroom/class_report.h"
 
 #include "classroom/leitner.h"
+#include "files/csv_line.h"
 
 #include <QHash>
 #include <QSet>
@@ -33,15 +34,6 @@ PlayCounts countsOf(const QList<PlayRecord> &plays)
     }
     counts.words = int(words.size());
     return counts;
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 } // namespace
@@ -143,12 +135,7 @@ QByteArray classReportCsv(const ClassReport &report)
     header << report.words;
 
     QString text;
-    const auto line = [&text](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &f : fields)
-            quoted << csvField(f);
-        text += quoted.join(u',') + u'\n';
-    };
+    const auto line = [&text](const QStringList &fields) { text += files::csvLine(fields); };
     line(header);
     for (const LearnerReport &l : report.learners) {
         QStringList fields{l.name,

@@ -40,15 +40,6 @@ QRect rectOf(std::string_view name)
     return fromTwips(c.left, c.top, c.width, c.height);
 }
 
-QFont controlFont(const char *family, double points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    chooseFace(f);
-    return f;
-}
-
 const QCursor &handCursor()
 {
     static const QCursor cursor = [] {
@@ -173,9 +164,9 @@ void ConObj::buildControls()
     m_image74 = sign("Image74", QStringLiteral("janiw.bmp"), QStringLiteral("Janiw"));
 
     m_label3 = makeLabel(this, "Label3", QStringLiteral("PALABRA"), QColor(64, 64, 0),
-                         controlFont("Times New Roman", 12, true), QStringLiteral("Categoría"));
+                         windowFont("Times New Roman", 12, true), QStringLiteral("Categoría"));
     m_label1 = makeLabel(this, "Label1", QStringLiteral("Label1"), QColor(0, 64, 0),
-                         controlFont("MS Sans Serif", 8.25, true), QStringLiteral("Palabra en castellano"));
+                         windowFont("MS Sans Serif", 8.25, true), QStringLiteral("Palabra en castellano"));
 
     auto textBox = [this](const char *name, const QString &text, QColor color, QColor back, const QFont &f,
                           Qt::Alignment align, const QString &accessible) {
@@ -196,16 +187,16 @@ void ConObj::buildControls()
         return t;
     };
     m_text5 = textBox("Text5", QStringLiteral("......\r\n"), QColor(0, 64, 0), kMaskBoxColor,
-                      controlFont("Arial Black", 12, false), Qt::AlignHCenter, QStringLiteral("Palabra"));
+                      windowFont("Arial Black", 12, false), Qt::AlignHCenter, QStringLiteral("Palabra"));
     m_text3 = textBox("Text3", QStringLiteral("Text3"), QColor(0, 0, 192), QColor(255, 192, 128),
-                      controlFont("Arial", 11.25, true), Qt::AlignLeft, QStringLiteral("Puntos"));
+                      windowFont("Arial", 11.25, true), Qt::AlignLeft, QStringLiteral("Puntos"));
     m_text4 = textBox("Text4", QStringLiteral("Text4"), QColor(255, 0, 0), QColor(255, 192, 128),
-                      controlFont("Arial", 11.25, true), Qt::AlignLeft, QStringLiteral("Vidas"));
+                      windowFont("Arial", 11.25, true), Qt::AlignLeft, QStringLiteral("Vidas"));
     m_text1 =
         textBox("Text1", QStringLiteral("Text1"), QColor(64, 64, 0), QColor(255, 255, 128),
-                controlFont("Times New Roman", 9.75, true), Qt::AlignHCenter, QStringLiteral("Palabra en castellano"));
+                windowFont("Times New Roman", 9.75, true), Qt::AlignHCenter, QStringLiteral("Palabra en castellano"));
     m_text2 = textBox("Text2", QStringLiteral("Text2"), QColor(0, 0, 0), QColor(224, 224, 224),
-                      controlFont("MS Sans Serif", 8.25, false), Qt::AlignHCenter, QStringLiteral("Palabra en aymara"));
+                      windowFont("MS Sans Serif", 8.25, false), Qt::AlignHCenter, QStringLiteral("Palabra en aymara"));
     // The learner reads these boxes but never types in them: the completion
     // check reads the mask box.
     for (QLineEdit *t : {m_text3, m_text4, m_text5}) {
@@ -316,7 +307,7 @@ void ConObj::buildCompletionPanel()
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setAccessibleName(QStringLiteral("wali"));
     m_command1->setGeometry(rectOf("Command1"));
-    m_command1->setFont(controlFont("MS Sans Serif", 8.25, false));
+    m_command1->setFont(windowFont("MS Sans Serif", 8.25, false));
     m_command1->setCursor(handCursor());
     paintButtonIn(m_command1, QColor(255, 255, 0));
     connect(m_command1, &QPushButton::clicked, this, [this] {
@@ -327,9 +318,9 @@ void ConObj::buildCompletionPanel()
     });
 
     m_label11 = makeLabel(m_picture1, "Label11", QStringLiteral("Label11"), QColor(0, 0, 255),
-                          controlFont("MS Sans Serif", 8.25, true), QStringLiteral("Palabra en castellano"));
+                          windowFont("MS Sans Serif", 8.25, true), QStringLiteral("Palabra en castellano"));
     m_label12 = makeLabel(m_picture1, "Label12", QStringLiteral("Label12"), QColor(0, 64, 0),
-                          controlFont("Arial", 9, true), QStringLiteral("Palabra en aymara"));
+                          windowFont("Arial", 9, true), QStringLiteral("Palabra en aymara"));
     // Front to back: Command1, Label11, Label12.
     m_label12->raise();
     m_label11->raise();
@@ -369,7 +360,7 @@ void ConObj::buildGraphemePanel()
     m_command38->setObjectName(QStringLiteral("Command38"));
     m_command38->setAccessibleName(QStringLiteral("Volver"));
     m_command38->setGeometry(rectOf("Command38"));
-    m_command38->setFont(controlFont("Comic Sans MS", 12, false));
+    m_command38->setFont(windowFont("Comic Sans MS", 12, false));
     m_command38->setCursor(handCursor());
     paintButtonIn(m_command38, QColor(0, 192, 192));
     connect(m_command38, &QPushButton::clicked, this, [this] {

@@ -30,15 +30,6 @@ constexpr std::array<GroupText, 3> kGroups{{
     {WordEnd::NotCompleted, u"Sin completar"},
 }};
 
-QFont panelFont(const char *family, double points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    chooseFace(f);
-    return f;
-}
-
 QLabel *panelLabel(QWidget *parent, const QString &name, QColor colour, const QFont &font)
 {
     auto *l = new QLabel(parent);
@@ -58,7 +49,7 @@ QPushButton *panelButton(QWidget *parent, const QString &name, const QString &te
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAccessibleName(text);
-    b->setFont(panelFont("MS Sans Serif", 8.25, true));
+    b->setFont(windowFont("MS Sans Serif", 8.25, true));
     b->setFocusPolicy(Qt::NoFocus); // the window's keyboard focus goes through them
     paintButtonIn(b, kButtonColor);
     return b;
@@ -86,20 +77,20 @@ RoundPanel::RoundPanel(QWidget *parent) : QFrame(parent)
     setMouseTracking(true);
 
     auto *layout = new QVBoxLayout(this);
-    m_title = panelLabel(this, QStringLiteral("RoundTitle"), kTitleColor, panelFont("Times New Roman", 12, true));
+    m_title = panelLabel(this, QStringLiteral("RoundTitle"), kTitleColor, windowFont("Times New Roman", 12, true));
     m_title->setText(QStringLiteral("¡Terminaste!"));
     m_title->setAccessibleName(QStringLiteral("Fin de la ronda"));
     layout->addWidget(m_title);
-    m_starsLabel = panelLabel(this, QStringLiteral("RoundStars"), kStarColor, panelFont("Arial", 20, true));
+    m_starsLabel = panelLabel(this, QStringLiteral("RoundStars"), kStarColor, windowFont("Arial", 20, true));
     layout->addWidget(m_starsLabel);
 
     auto *groups = new QGridLayout;
     for (std::size_t i = 0; i < kGroups.size(); ++i) {
         const QString heading = QString::fromUtf16(kGroups[i].heading);
         QLabel *title = panelLabel(this, QStringLiteral("RoundHeading%1").arg(i), kTitleColor,
-                                   panelFont("MS Sans Serif", 8.25, true));
+                                   windowFont("MS Sans Serif", 8.25, true));
         title->setText(heading);
-        m_groups[i] = panelLabel(this, QStringLiteral("RoundGroup%1").arg(i), kWordColor, panelFont("Arial", 9, true));
+        m_groups[i] = panelLabel(this, QStringLiteral("RoundGroup%1").arg(i), kWordColor, windowFont("Arial", 9, true));
         m_groups[i]->setAccessibleName(heading);
         groups->addWidget(title, 0, int(i));
         groups->addWidget(m_groups[i], 1, int(i));

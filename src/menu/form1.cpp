@@ -89,14 +89,7 @@ Form1::Form1(Screens &flow, QWidget *parent) : ScreenWindow(parent), m_flow(flow
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("SOFTWARE EDUCATIVO (Versión Demo)"));
-    setFixedSize(sizeFromTwips(kForm1ClientWidth, kForm1ClientHeight));
-    setFont(menuWindowFont());
-    // The window's colour only: the labels set their dark red text colour
-    // themselves, and the option buttons keep the standard one.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kMenuBackColor);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyMenuLook(*this);
 
     QWidget *previous = nullptr;
     for (const MenuControl &c : kMenuControls) {

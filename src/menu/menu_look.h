@@ -2,8 +2,12 @@
 // so that "¿Quién juega?" and the menu read as one scene.
 #pragma once
 
+#include "rules/twips.h"
+
 #include <QColor>
 #include <QFont>
+#include <QPalette>
+#include <QWidget>
 
 namespace korivanta {
 
@@ -29,6 +33,18 @@ inline QFont menuTitleFont()
     f.setPointSize(12);
     f.setBold(true);
     return f;
+}
+
+// The menu's size, font and background colour, on a start window. The
+// labels set their text colour themselves, and the buttons keep theirs.
+inline void applyMenuLook(QWidget &window)
+{
+    window.setFixedSize(sizeFromTwips(kForm1ClientWidth, kForm1ClientHeight));
+    window.setFont(menuWindowFont());
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, kMenuBackColor);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
 }
 
 } // namespace korivanta

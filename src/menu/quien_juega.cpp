@@ -33,12 +33,7 @@ QuienJuega::QuienJuega(Screens &flow, const QList<Choice> &learners, QWidget *pa
     setObjectName(QStringLiteral("QuienJuega"));
     setWindowTitle(QStringLiteral("SOFTWARE EDUCATIVO (Versión Demo)"));
     setAccessibleName(QStringLiteral("¿Quién juega?"));
-    setFixedSize(sizeFromTwips(kForm1ClientWidth, kForm1ClientHeight));
-    setFont(menuWindowFont());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kMenuBackColor);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyMenuLook(*this);
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("¿Quién juega?"), this);
@@ -60,7 +55,7 @@ QuienJuega::QuienJuega(Screens &flow, const QList<Choice> &learners, QWidget *pa
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("ListaAlumnos"));
     grid->setAutoFillBackground(true);
-    grid->setPalette(pal);
+    grid->setPalette(palette());
     auto *gridLayout = new QGridLayout(grid);
     m_scroll->setWidget(grid);
     layout->addWidget(m_scroll);

@@ -72,4 +72,13 @@ void prepareFonts()
     }
 }
 
+QFont windowFont(const char *family, double points, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    chooseFace(f);
+    return f;
+}
+
 } // namespace korivanta

@@ -15,6 +15,10 @@ void installFontSubstitutes();
 // are.
 void chooseFace(QFont &font);
 
+// A font the windows name, at a size in points, bold or not, with its face
+// chosen as above.
+QFont windowFont(const char *family, double points, bool bold);
+
 // Looks up every font the windows name, so that the first window that uses
 // one does not wait for the font system.
 void prepareFonts();

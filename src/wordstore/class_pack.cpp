@@ -1,5 +1,6 @@
 #include "wordstore/class_pack.h"
 
+#include "files/csv_line.h"
 #include "wordstore/class_tables.h"
 #include "wordstore/csv.h"
 
@@ -10,23 +11,6 @@
 namespace korivanta::wordstore {
 
 namespace {
-
-QString csvField(const QString &text)
-{
-    const bool plain = !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-                       !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && text.trimmed() == text;
-    if (plain)
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
 
 // The records of one of the pack's class files after its header, which must
 // be `header`; nullopt when the file is not there.
@@ -58,12 +42,12 @@ QList<PackEntry> classPackEntries(const classroom::Classroom &room)
 {
     if (!room.hasClassList() && room.settings == ClassroomSettings{})
         return {};
-    QString list = csvLine({QStringLiteral("id"), QStringLiteral("nombre"), QStringLiteral("dibujo")});
+    QString list = files::csvLine({QStringLiteral("id"), QStringLiteral("nombre"), QStringLiteral("dibujo")});
     for (const classroom::Learner &l : room.learners)
-        list += csvLine({l.id, l.name, l.picture});
-    QString settings = csvLine({QStringLiteral("clave"), QStringLiteral("valor")});
+        list += files::csvLine({l.id, l.name, l.picture});
+    QString settings = files::csvLine({QStringLiteral("clave"), QStringLiteral("valor")});
     for (const auto &[key, value] : settingsRows(room.settings))
-        settings += csvLine({key, value});
+        settings += files::csvLine({key, value});
     return {{QString::fromLatin1(kClassListEntry), list.toUtf8()},
             {QString::fromLatin1(kSettingsEntry), settings.toUtf8()}};
 }

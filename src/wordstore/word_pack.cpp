@@ -1,6 +1,7 @@
 #include "wordstore/word_pack.h"
 
 #include "files/atomic_write.h"
+#include "files/csv_line.h"
 #include "wordstore/csv.h"
 #include "wordstore/disk_files.h"
 
@@ -30,17 +31,6 @@ const QString kWordList = QStringLiteral("palabras.csv");
 constexpr zip_int64_t kMostEntries = 10000;
 constexpr qint64 kMostFileBytes = 50LL * 1024 * 1024;
 constexpr qint64 kMostTotalBytes = 500LL * 1024 * 1024;
-
-// One field of the word list, quoted when it holds a separator, a quote, a
-// line break or spaces at its ends.
-QString csvField(const QString &text)
-{
-    const bool plain = !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-                       !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && text.trimmed() == text;
-    if (plain)
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 // What a libzip error means for a teacher, in Spanish: libzip's own texts
 // are English.
@@ -156,8 +146,8 @@ QString exportPack(const QList<wordstore::Word> &words, const LocalFile &localFi
     for (const wordstore::Word &w : words) {
         const QString picture = packed(w.dibujo, QStringLiteral("dibujos"));
         const QString sound = packed(w.sonido, QStringLiteral("sonido"));
-        list += QStringList{csvField(w.nomAy), csvField(w.nomEsp), csvField(w.categoria), csvField(picture),
-                            csvField(sound)}
+        list += QStringList{files::csvField(w.nomAy), files::csvField(w.nomEsp), files::csvField(w.categoria),
+                            files::csvField(picture), files::csvField(sound)}
                     .join(QLatin1Char(',')) +
                 QLatin1Char('\n');
     }
