@@ -26,13 +26,8 @@ e2e_setup_accessible "$@"
 for tool in sqlite3 pdftoppm pdftotext; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (see tools/packages.txt)"
 done
-BIN_DIR=$(dirname "$E2E_BIN")
-EDITOR=$BIN_DIR/korivanta-editor
-WORD_TOOL=$BIN_DIR/korivanta-palabras
-[[ -x $EDITOR && -x $WORD_TOOL ]] || fail "korivanta-editor or korivanta-palabras not beside $E2E_BIN"
-ED="$E2E_LIB_DIR/atspi_editor.py"
+e2e_editor_programs
 CL="$E2E_LIB_DIR/atspi_classroom.py"
-ed() { timeout 30 "$E2E_PY" "$ED" "$@" || fail "editor: $*"; }
 cl() { timeout 30 "$E2E_PY" "$CL" "$@" || fail "accessibility: $*"; }
 SAID=$E2E_WORK/said.txt
 

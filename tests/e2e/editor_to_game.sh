@@ -16,12 +16,7 @@ e2e_setup_accessible "$@"
 for tool in sox convert pulseaudio pactl strace sqlite3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (see tools/packages.txt)"
 done
-BIN_DIR=$(dirname "$E2E_BIN")
-EDITOR=$BIN_DIR/korivanta-editor
-WORD_TOOL=$BIN_DIR/korivanta-palabras
-[[ -x $EDITOR && -x $WORD_TOOL ]] || fail "korivanta-editor or korivanta-palabras not beside $E2E_BIN"
-ED="$E2E_LIB_DIR/atspi_editor.py"
-ed() { timeout 30 "$E2E_PY" "$ED" "$@" || fail "editor: $*"; }
+e2e_editor_programs
 
 # The new word: in the category Insectos, after the package's words.
 CATEGORY=insecto

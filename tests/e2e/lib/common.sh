@@ -375,3 +375,14 @@ no_error_lines() {
     ((missing == 0)) || log "tolerated: $missing sound files not made yet (QSoundEffect decoding errors)"
     ((bad == 0)) || fail "the program wrote an error on stderr"
 }
+
+# The editor and the word tool beside the game ($EDITOR, $WORD_TOOL), and
+# `ed ARGS`, the editor's side of lib/atspi_editor.py.
+e2e_editor_programs() {
+    BIN_DIR=$(dirname "$E2E_BIN")
+    EDITOR=$BIN_DIR/korivanta-editor
+    WORD_TOOL=$BIN_DIR/korivanta-palabras
+    [[ -x $EDITOR && -x $WORD_TOOL ]] || fail "korivanta-editor or korivanta-palabras not beside $E2E_BIN"
+    ED="$E2E_LIB_DIR/atspi_editor.py"
+}
+ed() { timeout 30 "$E2E_PY" "$ED" "$@" || fail "editor: $*"; }
