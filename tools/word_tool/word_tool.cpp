@@ -127,7 +127,7 @@ Uso:
   korivanta-palabras avance
       Muestra lo que jugó cada alumno en esta cuenta de esta computadora (y el
       avance que se importó en ella): cuántas palabras y jugadas, cuántas
-      completó sin error, con errores o perdió, las palabras aprendidas (dos
+      salieron sin error, con errores o se perdieron, las palabras aprendidas (dos
       veces seguidas sin error desde su último error) y las que practica, y
       sus errores por familia de grafemas (k / kh / k', a / ä, ...).
 
