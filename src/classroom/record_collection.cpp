@@ -1,12 +1,19 @@
 #include "classroom/record_collection.h"
 
 #include "classroom/record_file.h"
+#include "classroom/record_merge.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 namespace korivanta::classroom {
@@ -107,6 +114,41 @@ void saveReportFolders(const QStringList &folders)
 {
     QSettings settings(kOrganization, kApplication);
     settings.setValue(kFoldersKey, folders);
+}
+
+QString exportRecordFile(const QString &own, const QString &target)
+{
+    if (!QFileInfo::exists(own))
+        return QStringLiteral("esta cuenta no tiene jugadas guardadas (%1).").arg(QDir::toNativeSeparators(own));
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists()) {
+        QList<PlayRecord> ignored;
+        if (!targetInfo.isFile() || !readRecordFile(target, &ignored).isEmpty())
+            return QStringLiteral("el archivo «%1» ya existe y no es un archivo de avance: no se reemplaza.")
+                .arg(QDir::toNativeSeparators(target));
+        if (targetInfo.canonicalFilePath() == QFileInfo(own).canonicalFilePath())
+            return QStringLiteral("«%1» es el mismo archivo de avance de esta cuenta.")
+                .arg(QDir::toNativeSeparators(target));
+    }
+    RecordFile file(own);
+    if (QString e = file.open(); !e.isEmpty())
+        return e;
+
+    QTemporaryFile copy(targetInfo.absolutePath() + QStringLiteral("/.avance-XXXXXX.sqlite"));
+    if (!copy.open())
+        return QStringLiteral("no se puede escribir en la carpeta «%1».")
+            .arg(QDir::toNativeSeparators(targetInfo.absolutePath()));
+    copy.close();
+    QSqlQuery q(file.db());
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(copy.fileName());
+    if (!q.exec())
+        return QStringLiteral("no se pudo copiar el archivo de avance: %1").arg(q.lastError().text());
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return QStringLiteral("no se pudo guardar «%1».").arg(QDir::toNativeSeparators(target));
+    copy.setAutoRemove(false);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return {};
 }
 
 } // namespace korivanta::classroom

@@ -47,6 +47,13 @@ MergeResult importRecords(const RecordSources &sources, const QStringList &paths
 QString deleteLearnerRecords(const RecordSources &sources, const QString &learnerId);
 
 // The folders the report reads, as kept in this account's settings.
+// Writes a consistent copy of the record file `own` (this account's) to `target`
+// (SQLite's VACUUM INTO, into a new file beside it, then renamed into place),
+// so that a copy is never half written, even while the game plays. A target
+// that exists is replaced only when it is a record file. Returns why it
+// failed, in Spanish, or empty.
+QString exportRecordFile(const QString &own, const QString &target);
+
 QStringList savedReportFolders();
 void saveReportFolders(const QStringList &folders);
 

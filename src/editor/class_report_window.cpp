@@ -1,5 +1,6 @@
 #include "editor/class_report_window.h"
 
+#include "classroom/record_file.h"
 #include "editor/family_bars.h"
 #include "editor/report_folders_dialog.h"
 #include "editor/report_pdf.h"
@@ -109,11 +110,16 @@ ClassReportWindow::ClassReportWindow(RecordSources sources, QList<Learner> class
                          QStringLiteral("Una página por alumno, para imprimir"));
     m_exportCsv = button(QStringLiteral("Exportar C&SV…"), "exportCsv", QStringLiteral("Exportar CSV"),
                          QStringLiteral("Una fila por alumno, para una hoja de cálculo"));
+    auto *exportRecords =
+        button(QStringLiteral("&Guardar avance de esta cuenta…"), "exportRecords",
+               QStringLiteral("Guardar avance de esta cuenta"),
+               QStringLiteral("Una copia del avance jugado en esta cuenta, para importarla en la computadora del "
+                              "docente"));
     m_delete = button(QStringLiteral("&Borrar avance de…"), "deleteLearner", QStringLiteral("Borrar avance del alumno"),
                       QStringLiteral("Borra todas las jugadas del alumno elegido"));
     auto *close = button(QStringLiteral("Cerrar"), "close", QStringLiteral("Cerrar"), QString());
     close->setShortcut(Qt::Key_Escape);
-    for (QPushButton *b : {import, folders, m_exportPdf, m_exportCsv, m_delete})
+    for (QPushButton *b : {import, folders, m_exportPdf, m_exportCsv, exportRecords, m_delete})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -133,6 +139,7 @@ ClassReportWindow::ClassReportWindow(RecordSources sources, QList<Learner> class
     connect(folders, &QPushButton::clicked, this, &ClassReportWindow::foldersAsked);
     connect(m_exportPdf, &QPushButton::clicked, this, &ClassReportWindow::exportPdfAsked);
     connect(m_exportCsv, &QPushButton::clicked, this, &ClassReportWindow::exportCsvAsked);
+    connect(exportRecords, &QPushButton::clicked, this, &ClassReportWindow::exportRecordsAsked);
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (QString e = deleteLearner(m_learners->currentRow()); !e.isEmpty())
             setStatus(e);
@@ -316,6 +323,23 @@ void ClassReportWindow::exportCsvAsked()
         this, QStringLiteral("Exportar CSV"), QStringLiteral("avance-de-la-clase.csv"), QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         exportCsvTo(path);
+}
+
+QString ClassReportWindow::exportRecordsTo(const QString &path)
+{
+    const QString error = exportRecordFile(m_sources.ownFile, path);
+    setStatus(error.isEmpty() ? QStringLiteral("El avance de esta cuenta se guardó en %1.").arg(path)
+                              : QStringLiteral("No se pudo guardar el avance: %1").arg(error));
+    return error;
+}
+
+void ClassReportWindow::exportRecordsAsked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar avance de esta cuenta"),
+                                                      QStringLiteral("avance-%1.sqlite").arg(thisComputerName()),
+                                                      QStringLiteral("Avance (*.sqlite)"));
+    if (!path.isEmpty())
+        exportRecordsTo(path);
 }
 
 } // namespace korivanta::editor

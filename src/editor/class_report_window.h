@@ -44,6 +44,8 @@ public:
     // Writes the report; returns why it failed, or empty.
     QString exportPdfTo(const QString &path);
     QString exportCsvTo(const QString &path);
+    // A copy of this account's record file, for the teacher's computer.
+    QString exportRecordsTo(const QString &path);
     // Deletes the records of the learner shown in `row`; `confirm` false
     // skips the question (tests). Returns why it did not, or empty.
     QString deleteLearner(int row, bool confirm = true);
@@ -55,6 +57,7 @@ private:
     void foldersAsked();
     void exportPdfAsked();
     void exportCsvAsked();
+    void exportRecordsAsked();
 
     classroom::RecordSources m_sources;
     QList<classroom::Learner> m_classList;

@@ -4,11 +4,13 @@
 // and refusing one that is not a record file; the PDF (one page per learner)
 // and CSV exports; deleting a learner's records.
 #include "classroom/record_file.h"
+#include "classroom/record_merge.h"
 #include "editor/class_report_window.h"
 #include "editor/family_bars.h"
 #include "editor/word_state_look.h"
 #include "support/play_record_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -69,6 +71,7 @@ private slots:
     void pdfHasOnePagePerLearner();
     void csvHasOneRowPerLearner();
     void deleteRemovesThisComputersRecordsOnly();
+    void savesACopyOfThisAccountsRecords();
 };
 
 void TestClassReportWindow::tableColoursEachWordByState()
@@ -205,6 +208,30 @@ void TestClassReportWindow::deleteRemovesThisComputersRecordsOnly()
     QCOMPARE(window.deleteLearner(0, false), QString());
     QCOMPARE(window.learnerList()->count(), 1);
     QVERIFY2(window.status().contains(QStringLiteral("avance borrar Beto")), qPrintable(window.status()));
+}
+
+// "Guardar avance de esta cuenta": a copy that another computer's report
+// imports whole; a file that is not a record file is never overwritten.
+void TestClassReportWindow::savesACopyOfThisAccountsRecords()
+{
+    Lab lab;
+    ClassReportWindow window(lab.sources);
+    const QString copy = lab.dir.filePath(QStringLiteral("usb/avance-aula3.sqlite"));
+    QVERIFY(QDir(lab.dir.path()).mkdir(QStringLiteral("usb")));
+    QCOMPARE(window.exportRecordsTo(copy), QString());
+    QList<PlayRecord> own, copied;
+    QCOMPARE(readRecordFile(lab.sources.ownFile, &own), QString());
+    QCOMPARE(readRecordFile(copy, &copied), QString());
+    QCOMPARE(copied, own);
+
+    const QString other = lab.dir.filePath(QStringLiteral("usb/notas.txt"));
+    QFile f(other);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("notas de la clase\n");
+    f.close();
+    QVERIFY(!window.exportRecordsTo(other).isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("notas de la clase\n"));
 }
 
 QTEST_MAIN(TestClassReportWindow)

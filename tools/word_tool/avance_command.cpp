@@ -6,12 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace korivanta::wordtool {
 
@@ -72,44 +67,11 @@ int listLearners(QTextStream &out, QTextStream &err)
     return collected.refused.isEmpty() ? 0 : 1;
 }
 
-// avance exportar ARCHIVO: a consistent copy of this account's record file
-// (SQLite's VACUUM INTO, into a new file beside the target, then put in its
-// place), so that a copy is never half written.
+// avance exportar ARCHIVO (classroom/record_collection.h).
 int exportRecords(const QString &target, QTextStream &out, QTextStream &err)
 {
-    const QString own = recordFilePath();
-    if (!QFileInfo::exists(own))
-        return failed(
-            err, QStringLiteral("esta cuenta no tiene jugadas guardadas (%1).").arg(QDir::toNativeSeparators(own)));
-    const QFileInfo targetInfo(target);
-    if (targetInfo.exists()) {
-        QList<PlayRecord> ignored;
-        if (!targetInfo.isFile() || !readRecordFile(target, &ignored).isEmpty())
-            return failed(err,
-                          QStringLiteral("el archivo «%1» ya existe y no es un archivo de avance: no se reemplaza.")
-                              .arg(QDir::toNativeSeparators(target)));
-        if (targetInfo.canonicalFilePath() == QFileInfo(own).canonicalFilePath())
-            return failed(err, QStringLiteral("«%1» es el mismo archivo de avance de esta cuenta.")
-                                   .arg(QDir::toNativeSeparators(target)));
-    }
-    RecordFile file(own);
-    if (QString e = file.open(); !e.isEmpty())
+    if (QString e = exportRecordFile(recordFilePath(), target); !e.isEmpty())
         return failed(err, e);
-
-    QTemporaryFile copy(targetInfo.absolutePath() + QStringLiteral("/.avance-XXXXXX.sqlite"));
-    if (!copy.open())
-        return failed(err, QStringLiteral("no se puede escribir en la carpeta «%1».")
-                               .arg(QDir::toNativeSeparators(targetInfo.absolutePath())));
-    copy.close();
-    QSqlQuery q(file.db());
-    q.prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(copy.fileName());
-    if (!q.exec())
-        return failed(err, QStringLiteral("no se pudo copiar el archivo de avance: %1").arg(q.lastError().text()));
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return failed(err, QStringLiteral("no se pudo guardar «%1».").arg(QDir::toNativeSeparators(target)));
-    copy.setAutoRemove(false);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     out << QStringLiteral("Avance de esta cuenta guardado en %1\n").arg(QDir::toNativeSeparators(target));
     return 0;
 }
