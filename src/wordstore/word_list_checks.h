@@ -36,7 +36,7 @@ ListColumns readHeading(const QStringList &heading);
 struct RowWord {
     bool blank = false;     // a row with nothing in it: skipped
     QString problem;        // why the row cannot be a word; empty when it can
-    wordstore::Word word;     // nom_ay as the keyboard writes it, the category as its key
+    wordstore::Word word;   // nom_ay as the keyboard writes it, the category as its key
     QString picture, sound; // the file names the row gives (may be empty)
 };
 

@@ -483,7 +483,8 @@ void TestEditor::guardarFillsWhatIsMissing()
     QFETCH(QString, answer);
     QFETCH(bool, saved);
     Fixture f;
-    if (!wordstore::voiceMissing(wordstore::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty() && !sound)
+    if (!wordstore::voiceMissing(wordstore::findVoiceScript(QCoreApplication::applicationDirPath())).isEmpty() &&
+        !sound)
         QSKIP("no synthetic voice on this computer");
     WordForm form(*f.store, nullptr);
     form.show();

@@ -16,8 +16,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "uso: korivanta-voice-chain ENTRADA.wav SALIDA.wav\n");
         return 2;
     }
-    const QString error = korivanta::wordstore::processFile(QString::fromLocal8Bit(argv[1]),
-                                                            QString::fromLocal8Bit(argv[2]));
+    const QString error =
+        korivanta::wordstore::processFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     if (!error.isEmpty()) {
         std::fprintf(stderr, "korivanta-voice-chain: %s\n", error.toLocal8Bit().constData());
         return 1;

@@ -57,7 +57,8 @@ int main(int argc, char **argv)
     }
 
     // Made in a private folder, checked, and put in place in one step.
-    error = wordstore::writeDatabase(dbPath, QStringLiteral(".%1.nuevo-").arg(QFileInfo(dbPath).fileName()), words, 0644);
+    error =
+        wordstore::writeDatabase(dbPath, QStringLiteral(".%1.nuevo-").arg(QFileInfo(dbPath).fileName()), words, 0644);
     if (!error.isEmpty())
         return fail(error);
     return 0;
