@@ -41,7 +41,9 @@ int main(int argc, char **argv)
         });
     flow.start();
     const int status = QApplication::exec();
-    // The program ends at once, as "Salir" asks: it has nothing to save, and
+    // The learners' record file is closed first, so that it holds every word.
+    flow.closeRecords();
+    // The program ends at once, as "Salir" asks: it has nothing else to save, and
     // taking down the players one by one would close the sound server's
     // connection under streams that are still closing, which can abort the
     // process (PulseAudio checks its descriptors as it goes) or make it wait.

@@ -133,6 +133,12 @@ const Media &ScreenFlow::media()
     return m_media;
 }
 
+void ScreenFlow::closeRecords()
+{
+    delete m_recorder;
+    m_recorder = nullptr;
+}
+
 void ScreenFlow::showConObj()
 {
     // The class is read again at each "Aceptar": the teacher may have changed

@@ -51,6 +51,10 @@ public:
     const std::optional<classroom::Learner> &learner() const { return m_learner; }
     // What records the learner's play: null until the first "Aceptar", and without a class list.
     PlayRecorder *recorder() { return m_recorder; }
+    // Writes what is still waiting and closes the record file, so that the
+    // file alone holds every word played: for the end of the program, which
+    // ends at once and runs no destructor.
+    void closeRecords();
     ConObj *conObj() { return m_conObj.get(); } // null until the first "Aceptar"
     bool hasEnded() const { return m_ended; }
     const Media &media(); // makes the components the first time

@@ -173,17 +173,14 @@ QString RecordFile::open()
     if (QString problem = recordFileProblem(db, m_path); !problem.isEmpty())
         return problem;
 
-    // Each word played is one small transaction, written into the file itself
-    // and synced before the next word: the file alone always holds every word
-    // played, so a copy or a folder synchroniser carries all of them, even
-    // when the game ends at once on "Salir" (a write-ahead log would keep the
-    // last words in a file beside it until a checkpoint). A word ends a few
-    // times a minute, never inside a key press, so the sync costs nothing the
-    // child feels.
+    // Each word played is one small transaction: the write-ahead log makes it
+    // an append of well under a millisecond, synced at checkpoints only. A
+    // power cut may lose the last words, never the file. Closing the file
+    // (the game does when it ends) folds the log back into it.
     QSqlQuery q(db);
-    if (QString e = run(q, QStringLiteral("PRAGMA journal_mode=DELETE")); !e.isEmpty())
+    if (QString e = run(q, QStringLiteral("PRAGMA journal_mode=WAL")); !e.isEmpty())
         return notOpened(m_path, e);
-    if (QString e = run(q, QStringLiteral("PRAGMA synchronous=FULL")); !e.isEmpty())
+    if (QString e = run(q, QStringLiteral("PRAGMA synchronous=NORMAL")); !e.isEmpty())
         return notOpened(m_path, e);
 
     auto insert = std::make_unique<QSqlQuery>(db);

@@ -139,6 +139,29 @@ private slots:
         QVERIFY(f.errors.isEmpty());
     }
 
+    // At the program's end the record file is closed: the file alone holds
+    // the words played, with no log beside it, so a copy carries them all.
+    void closedAtTheEndTheFileHoldsEveryWord()
+    {
+        GameFixture f(animals(), GameFixture::Players::Recording, twoLearners());
+        ConObj &game = play(f, 0);
+        act(game, {"a", "n", "u"});
+        QTRY_COMPARE(f.flow().recorder()->waiting(), 0);
+        const QString path = classroom::recordFilePath();
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal"))); // the game still writes
+        f.flow().closeRecords();
+        QVERIFY(!f.flow().recorder());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        const QString copy = m_home->path() + QStringLiteral("/avance-copia.sqlite");
+        QVERIFY(QFile::copy(path, copy));
+        classroom::RecordFile copied(copy);
+        QCOMPARE(copied.open(), QString());
+        const QList<classroom::PlayRecord> rows = copied.readAll();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].word, QStringLiteral("anu"));
+        QCOMPARE(rows[0].outcome, Outcome::Completed);
+    }
+
     // Each word is its own row, and a word left unfinished is none.
     void oneRowPerWordEnded()
     {
