@@ -201,15 +201,9 @@ QString SchoolStore::save(const WordDraft &draft, qint64 *id, SaveConflict *conf
                 all << p;
         return all.join(QStringLiteral("; "));
     }
-    QString error = prepareFolder();
-    if (!error.isEmpty())
-        return error;
     StoreLock lock(m_paths.schoolDir);
-    if (error = takeLock(lock); !error.isEmpty())
-        return error;
-    if (error = packageProblem(m_paths.packageDatabase()); !error.isEmpty())
-        return error;
-    if (error = prepareDatabase(); !error.isEmpty())
+    QString error = beginChange(lock, PackageCheck::Check);
+    if (!error.isEmpty())
         return error;
 
     const QList<SchoolWord> school = schoolWords(&error);
@@ -369,15 +363,8 @@ wordstore::ImportResult SchoolStore::importCsv(const QString &csvPath, const wor
                                                bool fromPack, const QString &listName, bool adviseVoiceOption)
 {
     wordstore::ImportResult result;
-    QString error = prepareFolder();
     StoreLock lock(m_paths.schoolDir);
-    if (error.isEmpty())
-        error = takeLock(lock);
-    if (error.isEmpty())
-        error = packageProblem(m_paths.packageDatabase());
-    if (error.isEmpty())
-        error = prepareDatabase();
-    if (!error.isEmpty()) {
+    if (const QString error = beginChange(lock, PackageCheck::Check); !error.isEmpty()) {
         result.errors << error;
         return result;
     }
@@ -400,8 +387,7 @@ wordstore::ImportResult SchoolStore::importCsv(const QString &csvPath, const wor
         return result;
     // The files that updated words stopped naming, once the change is in.
     removeUnusedMedia(result.replacedMedia);
-    error = composeLocked();
-    if (!error.isEmpty())
+    if (const QString error = composeLocked(); !error.isEmpty())
         result.warnings << QStringLiteral("las palabras se guardaron entre las de la escuela, pero el juego aún no las "
                                           "ve: %1 (vuelva a intentarlo con «korivanta-palabras componer»)")
                                .arg(error);
@@ -460,13 +446,9 @@ QString SchoolStore::composeLocked()
 
 QString SchoolStore::changeClass(const ClassChange &change)
 {
-    QString error = prepareFolder();
-    if (!error.isEmpty())
-        return error;
     StoreLock lock(m_paths.schoolDir);
-    if (error = takeLock(lock); !error.isEmpty())
-        return error;
-    if (error = prepareDatabase(); !error.isEmpty())
+    QString error = beginChange(lock, PackageCheck::Skip);
+    if (!error.isEmpty())
         return error;
     QString refused; // the change's own answer, apart from the database's errors
     error = replaceDatabase(
@@ -486,6 +468,21 @@ QString SchoolStore::changeClass(const ClassChange &change)
         m_paths.schoolDir);
     // A refusal reads as itself, not wrapped in the database's words.
     return refused.isEmpty() ? error : refused;
+}
+
+// The start of every change of the school's words: the folder made when
+// missing, the lock taken, the package's words checked where the change
+// reads them, and an empty school database made when missing.
+QString SchoolStore::beginChange(StoreLock &lock, PackageCheck package)
+{
+    if (QString error = prepareFolder(); !error.isEmpty())
+        return error;
+    if (QString error = takeLock(lock); !error.isEmpty())
+        return error;
+    if (package == PackageCheck::Check)
+        if (QString error = packageProblem(m_paths.packageDatabase()); !error.isEmpty())
+            return error;
+    return prepareDatabase();
 }
 
 QString SchoolStore::prepareFolder()

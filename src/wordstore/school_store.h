@@ -180,6 +180,8 @@ private:
     QString changeClass(const ClassChange &change);
 
     QString composeLocked();
+    enum class PackageCheck { Check, Skip };
+    QString beginChange(StoreLock &lock, PackageCheck package);
     QString prepareFolder();   // the school's folder, made when missing
     QString prepareDatabase(); // an empty school database, made when missing
     // Deletes the school's own files among these program paths that no
