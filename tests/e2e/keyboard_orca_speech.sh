@@ -31,6 +31,15 @@ log "started orca (pid $ORCA_PID)"
 # A line is "SPEECH OUTPUT: 'TEXT'" then the voice ({...}, [...] or voice=...).
 spoken_lines() { sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'[[{ ].*$/\1/p" "$ORCA_LOG" 2>/dev/null; }
 orca_said() { spoken_lines | grep -qF -- "$1"; }
+# On a failure, what Orca spoke last and what it logged last.
+e2e_on_fail() {
+    printf -- '--- Orca spoke last ---\n'
+    spoken_lines | tail -n 20
+    printf -- '--- Orca logged last ---\n'
+    tail -n 40 "$ORCA_LOG" 2>/dev/null | cut -c1-300
+    printf -- '--- Orca stderr ---\n'
+    tail -n 20 "$ORCA_OUT" 2>/dev/null
+}
 wait_until 30 "Orca listening" grep -q 'SPEECH: Initialized' "$ORCA_LOG"
 
 start_program
@@ -51,10 +60,18 @@ type_word() { timeout 30 xdotool type --delay 250 "$1" || fail "xdotool type $1"
 
 MENU=$(find_window "$MENU_TITLE" 20)
 timeout 5 xdotool windowfocus --sync "$MENU" || fail "cannot focus the menu"
-keys Down Down Down Return # Naturaleza, Animales, Colores; Aceptar
+# A key goes through Orca before it reaches the program: each key waits for
+# Orca to have presented the menu and the key before.
+wait_until 120 "Orca presenting the menu" orca_said "$MENU_TITLE"
+for item in Naturaleza Animales Colores; do
+    keys Down
+    wait_until 60 "Orca presenting $item" orca_said "$item."
+done
+keys Return # Aceptar
 GAME=$(find_window "$GAME_TITLE" 20)
 timeout 5 xdotool windowfocus --sync "$GAME" || fail "cannot focus the game"
 
+orca_presents_game() { orca_said "Nueva palabra: " || orca_said "$GAME_TITLE frame"; }
 mapfile -t WORDS < <(category_words color)
 ((${#WORDS[@]} > 2)) || fail "the Colores category has too few words"
 # "next", in turn: Enter and Space on the completion panel, Page Down.
@@ -63,9 +80,10 @@ target="ch'iyara"
 for i in "${!WORDS[@]}"; do
     word=${WORDS[$i]}
     wait_until 60 "word $((i + 1)) ($word) announced" said_times $((i + 1)) "Nueva palabra:"
-    # Orca drops what came before it presented the new window: the first
-    # word is typed once Orca has spoken it.
-    ((i > 0)) || wait_until 60 "Orca speaking the first word" orca_said "Nueva palabra: "
+    # Orca drops what comes before it presents the new window: the first
+    # word is typed once Orca has spoken it, or has presented the game
+    # window after it (the first word's sentences are then not spoken).
+    ((i > 0)) || wait_until 120 "Orca presenting the game" orca_presents_game
     if [[ $word == "$target" ]]; then
         # Orca speaks the count in keys, then a hit on ch' and a miss.
         wait_until 60 "Orca speaking the new word $target by keys" orca_said "Nueva palabra: negro. Seis teclas."

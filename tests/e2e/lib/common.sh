@@ -56,6 +56,10 @@ fail() {
         printf -- '--- program stderr ---\n' >&2
         grep -v '^QSoundEffect(qaudio): Error decoding source' "$E2E_STDERR" | tail -n 30 >&2
     fi
+    # A script may say more of what it watched (a screen reader's log).
+    if declare -F e2e_on_fail >/dev/null; then
+        e2e_on_fail >&2
+    fi
     kill_program
     exit 1
 }
