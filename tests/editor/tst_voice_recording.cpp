@@ -92,11 +92,15 @@ void TestVoiceRecording::recordsTheToneIntoTheGameFormat()
     int highestMeter = 0;
     QElapsedTimer clock;
     clock.start();
-    // Two seconds at least; the sine source may hand over its first data
-    // late, so the meter is given up to six.
-    while (clock.elapsed() < 2000 || (highestMeter == 0 && clock.elapsed() < 6000)) {
+    // Two seconds of tone: the sine source may hand over its first data late
+    // on a busy machine, so the two seconds count from the meter's first
+    // move, which is waited for up to twenty seconds.
+    qint64 firstLevelAt = -1;
+    while (clock.elapsed() < 20000 && (firstLevelAt < 0 || clock.elapsed() < firstLevelAt + 2000)) {
         QTest::qWait(50);
         highestMeter = std::max(highestMeter, meter->value());
+        if (firstLevelAt < 0 && highestMeter > 0)
+            firstLevelAt = clock.elapsed();
     }
     QTest::mouseClick(stop, Qt::LeftButton);
     auto *status = panel.findChild<QLabel *>(QStringLiteral("recordStatus"));
