@@ -3,11 +3,16 @@
 // rate the game plays), a WAV the game already plays is kept byte for byte,
 // and what cannot be converted (not a sound, cut short, far too long, a rate
 // no voice survives) is refused with a Spanish reason naming the file, the
-// school's files untouched.
+// school's files untouched. What was converted plays in the game's own sound
+// player (on a null sink of the test's own).
+#include "media/qt_sound_player.h"
 #include "rules/media_file_checks.h"
+#include "rules/media_paths.h"
 #include "support/media_fixtures.h"
+#include "support/pulse_null_sink.h"
 #include "support/school_fixture.h"
 #include "support/sound_kinds.h"
+#include "support/stderr_capture.h"
 #include "support/words_fixture.h"
 #include "wordstore/school_store.h"
 #include "wordstore/word_sound.h"
@@ -28,10 +33,25 @@ class TestWordSound : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void importedSoundsArePlayableOrRefused_data();
     void importedSoundsArePlayableOrRefused();
+    void convertedSoundPlaysInTheGame_data();
+    void convertedSoundPlaysInTheGame();
     void checkingAndWritingConvertAlike();
+
+private:
+    PulseNullSink m_sink;
+    bool m_ownSink = false; // m_sink runs: sinkInputs() counts this test's streams alone
 };
+
+void TestWordSound::initTestCase()
+{
+    // The sound server comes up before anything asks Qt for audio devices.
+    m_ownSink = m_sink.start();
+    if (!m_ownSink)
+        qWarning("no null sink, the playing test is skipped: %s", qPrintable(m_sink.error()));
+}
 
 void TestWordSound::importedSoundsArePlayableOrRefused_data()
 {
@@ -123,6 +143,55 @@ void TestWordSound::importedSoundsArePlayableOrRefused()
     QVERIFY2(r->peak > 0.4 && r->peak < 0.6, qPrintable(QString::number(r->peak)));
     if (asItIs)
         QCOMPARE(fileBytes(stored), fileBytes(sound));
+}
+
+// A sound the game would refuse as the teacher brought it (or one it plays
+// but the store keeps in 16 bits) is converted on import, and the game's own
+// sound player then plays the stored file from the school's drive C: it
+// opens a stream on the sound server, without a warning.
+void TestWordSound::convertedSoundPlaysInTheGame_data()
+{
+    QTest::addColumn<SoundKind>("kind");
+    QTest::addColumn<bool>("gamePlaysItAsItCame");
+    using M = SoundMaking;
+    constexpr int wav = SF_FORMAT_WAV;
+    QTest::newRow("24-bit") << SoundKind{M::Tone, wav | SF_FORMAT_PCM_24, 44100, 1, 0.6} << false;
+    QTest::newRow("4000 Hz") << SoundKind{M::Tone, wav | SF_FORMAT_PCM_16, 4000, 1, 0.6} << false;
+    QTest::newRow("float32") << SoundKind{M::Tone, wav | SF_FORMAT_FLOAT, 48000, 1, 0.6} << true;
+}
+
+void TestWordSound::convertedSoundPlaysInTheGame()
+{
+    QFETCH(SoundKind, kind);
+    QFETCH(bool, gamePlaysItAsItCame);
+    if (!m_ownSink || !QtSoundPlayer::audioOutputAvailable())
+        QSKIP("needs the test's own null sink");
+    QTRY_COMPARE(m_sink.sinkInputs(), QStringList()); // the row before has closed its stream
+
+    SchoolWithOneWord f;
+    auto &[package, school, teacher, store] = f;
+    const QString sound = teacher.filePath(QStringLiteral("voz.wav"));
+    QVERIFY(makeSound(sound, kind));
+    // What the game's check says of the file as it came.
+    QCOMPARE(media_checks::wavProblem(sound).isEmpty(), gamePlaysItAsItCame);
+    const QString csv = teacher.filePath(QStringLiteral("palabras.csv"));
+    writeFile(csv, "nom_ay,nom_esp,categoria,sonido\nwawa,bebé,persona,voz.wav\n");
+    const wordstore::ImportResult result = store.importCsv(csv);
+    QVERIFY2(result.ok(), qPrintable(result.errors.join('\n')));
+    const QList<SchoolWord> words = store.schoolWords(nullptr);
+    const auto wawa = std::find_if(words.cbegin(), words.cend(),
+                                   [](const SchoolWord &w) { return w.word.nomAy == QLatin1String("wawa"); });
+    QVERIFY(wawa != words.cend());
+
+    const MediaPaths paths(store.paths().schoolDriveC(), store.paths().packageDriveC);
+    StderrCapture err;
+    {
+        QtSoundPlayer player(paths);
+        player.PlaySoundFile(wawa->word.sonido);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sink.sinkInputs().isEmpty(), 30000);
+    }
+    const QString printed = err.finish();
+    QVERIFY2(StderrCapture::warnings(printed).isEmpty(), qPrintable(printed));
 }
 
 // An import checks a sound with its rows, keeping only the digest, and
