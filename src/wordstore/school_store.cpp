@@ -470,9 +470,10 @@ QString SchoolStore::changeClass(const ClassChange &change)
     return refused.isEmpty() ? error : refused;
 }
 
-// The start of every change of the school's words: the folder made when
-// missing, the lock taken, the package's words checked where the change
-// reads them, and an empty school database made when missing.
+// How a change that may bring the school's first words begins (a save, an
+// import, a change of the class): the folder made when missing, the lock
+// taken, the package's words checked where the change reads them, and an
+// empty school database made when missing.
 QString SchoolStore::beginChange(StoreLock &lock, PackageCheck package)
 {
     if (QString error = prepareFolder(); !error.isEmpty())
