@@ -532,8 +532,10 @@ void TestSoundPlayer::burstLeavesNoStreamAtRest()
     const int longest = *std::max_element(lengthsMs.begin(), lengthsMs.end());
     const int rest = longest + QtSoundPlayer::kCloseAfterEndMs + 3000;
     QTRY_COMPARE_WITH_TIMEOUT(m_sink.sinkInputs(), QStringList(), rest);
+    // The server drops a stream a moment before the effect on the sound
+    // thread hears of it: each effect has a few seconds to say it stopped.
     for (const QString &path : paths)
-        QVERIFY2(!player.isPlaying(path), qPrintable(path));
+        QTRY_VERIFY2(!player.isPlaying(path), qPrintable(path));
 
     const QString &again = paths[std::max_element(lengthsMs.begin(), lengthsMs.end()) - lengthsMs.begin()];
     player.PlaySoundFile(again);
@@ -541,7 +543,7 @@ void TestSoundPlayer::burstLeavesNoStreamAtRest()
     // the player; its stream stays open on the server until the closing.
     QTRY_VERIFY(!m_sink.sinkInputs().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_sink.sinkInputs(), QStringList(), rest);
-    QVERIFY(!player.isPlaying(again));
+    QTRY_VERIFY(!player.isPlaying(again));
 }
 
 QTEST_MAIN(TestSoundPlayer)
