@@ -21,9 +21,30 @@ run_ctest() {
     return 0
   fi
   echo "=== Why the tests above failed ($dir) ==="
-  grep -a -E -A3 '^(FAIL!|FAIL: |QFATAL|==[0-9]+==ERROR)|runtime error:' \
+  grep -a -E -A3 '^(FAIL!|FAIL: |QFATAL|==[0-9]+==ERROR|Tracer caught)|runtime error:|Sanitizer has encountered' \
     "$dir/Testing/Temporary/LastTest.log" | head -n 120 || true
   return 1
+}
+
+# LeakSanitizer now and then fails to stop a process's threads when the
+# process ends ("Tracer caught signal 11", "LeakSanitizer has encountered a
+# fatal error"): its own tracer crashed, the leak check never ran and found
+# nothing. True when every test of the last run in DIR failed only so, with no
+# failed check and no report of either sanitizer.
+only_leak_check_gave_up() {
+  local dir=$1 name block
+  local failed=$dir/Testing/Temporary/LastTestsFailed.log
+  [[ -s $failed ]] || return 1
+  while IFS=: read -r _ name; do
+    block=$(awk -v n="$name" '
+      $0 ~ / Testing: / && $NF == n { on = 1 }
+      on { print }
+      on && index($0, "\"" n "\" end time") { exit }' "$dir/Testing/Temporary/LastTest.log")
+    grep -q 'LeakSanitizer has encountered a fatal error' <<<"$block" || return 1
+    if grep -q -E '^(FAIL!|QFATAL)|==[0-9]+==ERROR|runtime error:' <<<"$block"; then
+      return 1
+    fi
+  done <"$failed"
 }
 
 KORIVANTA_CMAKE_ARGS="-DKORIVANTA_WERROR=ON" tools/setup.sh
@@ -31,6 +52,12 @@ run_ctest build --output-on-failure --timeout 900
 
 KORIVANTA_BUILD_DIR=build-asan KORIVANTA_CMAKE_ARGS="-DKORIVANTA_SANITIZE=ON" \
   KORIVANTA_BUILD_TARGET=korivanta_unit_tests tools/setup.sh
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1} \
-  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-  run_ctest build-asan -LE 'e2e|fuzz' --output-on-failure --timeout 900
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if ! run_ctest build-asan -LE 'e2e|fuzz' --output-on-failure --timeout 900; then
+  # A test whose leak check crashed is run once more, so that the check runs;
+  # any other failure stands.
+  only_leak_check_gave_up build-asan || exit 1
+  echo "=== The leak check gave up at the end of the tests above; running them once more ==="
+  run_ctest build-asan --rerun-failed --output-on-failure --timeout 900
+fi
