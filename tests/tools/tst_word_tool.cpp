@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -230,6 +231,12 @@ class TestWordTool : public QObject {
     QTemporaryDir m_school;
 private slots:
     void initTestCase() { qputenv("KORIVANTA_ESCUELA", QFile::encodeName(m_school.path())); }
+
+    // Qt spreads the scaling of a large picture over its global thread pool.
+    // Its threads are let go here, not by the pool's destructor as the process
+    // ends, where a thread still on its way out trips up the leak check of a
+    // sanitizer build.
+    void cleanupTestCase() { QThreadPool::globalInstance()->waitForDone(); }
 
     void goodCsvIsAppendedWhereTheGameFindsIt()
     {
