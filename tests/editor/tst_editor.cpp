@@ -981,24 +981,31 @@ void TestEditor::recordingBecomesTheSound()
 }
 
 // "Escuchar" plays, and "Guardar" stores, the chosen sound as the game will
-// play it: a 24-bit WAV or a FLAC file becomes 16-bit PCM that passes the
-// game's check; a file that is no sound keeps "Guardar" disabled and says why.
+// play it: a 24-bit, a 4000 Hz or a float WAV, or a FLAC file, becomes 16-bit
+// PCM that passes the game's check; a file that is no sound keeps "Guardar"
+// disabled and says why.
 void TestEditor::chosenSoundsAreHeardAndSavedAsTheGamePlaysThem_data()
 {
     QTest::addColumn<SoundKind>("kind");
+    QTest::addColumn<int>("storedRate"); // the rate of the stored WAV
     QTest::addColumn<QString>("reason"); // empty: saved
     QTest::newRow("24-bit WAV") << SoundKind{SoundMaking::Tone, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 1, 0.5}
-                                << QString();
+                                << 44100 << QString();
+    QTest::newRow("4000 Hz WAV") << SoundKind{SoundMaking::Tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4000, 1, 0.5}
+                                 << 22050 << QString();
+    QTest::newRow("float WAV") << SoundKind{SoundMaking::Tone, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 0.5} << 48000
+                               << QString();
     QTest::newRow("FLAC, stereo") << SoundKind{SoundMaking::Tone, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 0.5}
-                                  << QString();
-    QTest::newRow("not a sound") << SoundKind{SoundMaking::Text, 0, 0, 0, 0}
+                                  << 48000 << QString();
+    QTest::newRow("not a sound") << SoundKind{SoundMaking::Text, 0, 0, 0, 0} << 0
                                  << "no es un archivo de sonido que se pueda leer";
-    QTest::newRow("two hours") << SoundKind{SoundMaking::SparseHours, 0, 22050, 1, 0} << "dura 2 horas";
+    QTest::newRow("two hours") << SoundKind{SoundMaking::SparseHours, 0, 22050, 1, 0} << 0 << "dura 2 horas";
 }
 
 void TestEditor::chosenSoundsAreHeardAndSavedAsTheGamePlaysThem()
 {
     QFETCH(SoundKind, kind);
+    QFETCH(int, storedRate);
     QFETCH(QString, reason);
     Fixture f;
     WordForm form(*f.store, nullptr);
@@ -1030,7 +1037,7 @@ void TestEditor::chosenSoundsAreHeardAndSavedAsTheGamePlaysThem()
     QVERIFY(r);
     QCOMPARE(r->format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     QCOMPARE(r->channels, 1);
-    QCOMPARE(r->rate, kind.rate);
+    QCOMPARE(r->rate, storedRate);
     QVERIFY2(r->peak > 0.4 && r->peak < 0.6, qPrintable(QString::number(r->peak)));
     // What the teacher heard is what was stored.
     QCOMPARE(fileBytes(heard), fileBytes(stored));
