@@ -1,6 +1,7 @@
 #include "wordstore/word_picture.h"
 
 #include "rules/con_obj_layout.h"
+#include "rules/twips.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,7 +17,6 @@ namespace korivanta::wordstore {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // A picture whose shape is this close to the frame's is stored as it is.
 constexpr double kShapeTolerance = 0.02;
 constexpr int kMostFrames = 4;
@@ -75,7 +75,7 @@ QByteArray encode(const QImage &picture, const QString &suffix, QString *error)
 QSize frameSize()
 {
     const ControlRect &r = controlRect("Image4");
-    return {r.width / kTwipsPerPixel, r.height / kTwipsPerPixel};
+    return sizeFromTwips(r.width, r.height);
 }
 
 Fitted fit(const QString &file)
