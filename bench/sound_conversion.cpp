@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 using namespace korivanta;
+using namespace korivanta::wordstore;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-namespace korivanta {
+namespace korivanta::wordstore {
 
 // Bounds of a word list (a teacher's CSV file or a pack's list). The game's
 // own list has a few hundred words and a school adds tens; the word tool may
@@ -211,4 +211,4 @@ inline QList<CsvRecord> readCsvRecords(const QString &path, QString *error)
     return parseWordList(path, t, error);
 }
 
-} // namespace korivanta
+} // namespace korivanta::wordstore

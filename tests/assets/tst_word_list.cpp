@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace korivanta;
+using namespace korivanta::wordstore;
 
 namespace {
 

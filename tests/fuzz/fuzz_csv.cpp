@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 using namespace korivanta;
+using namespace korivanta::wordstore;
 
 namespace {
 

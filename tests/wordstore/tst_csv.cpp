@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace korivanta;
+using namespace korivanta::wordstore;
 
 using Records = QList<QStringList>;
 

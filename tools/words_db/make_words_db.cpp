@@ -12,6 +12,7 @@
 #include <cstdio>
 
 using namespace korivanta;
+using namespace korivanta::wordstore;
 
 namespace {
 
