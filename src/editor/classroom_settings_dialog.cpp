@@ -62,6 +62,7 @@ ClassroomSettingsDialog::ClassroomSettingsDialog(wordstore::SchoolStore &store, 
         box->setAccessibleName(accessible(s.label));
         box->setAccessibleDescription(QString::fromUtf8(s.explanation));
         box->setChecked(settings.*s.flag);
+        m_switches.push_back({s.flag, box});
         auto *line = new QLabel(QString::fromUtf8(s.explanation));
         line->setWordWrap(true);
         line->setIndent(24);
@@ -107,9 +108,8 @@ ClassroomSettingsDialog::ClassroomSettingsDialog(wordstore::SchoolStore &store, 
 ClassroomSettings ClassroomSettingsDialog::shown() const
 {
     ClassroomSettings settings;
-    for (const wordstore::SwitchKey &k : wordstore::kSwitchKeys)
-        if (const auto *box = findChild<QCheckBox *>(QString::fromLatin1(k.key)))
-            settings.*k.flag = box->isChecked();
+    for (const auto &[flag, box] : m_switches)
+        settings.*flag = box->isChecked();
     settings.answerAfterMisses = m_misses->value();
     return settings;
 }

@@ -8,6 +8,10 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
+class QCheckBox;
 class QLabel;
 class QSpinBox;
 
@@ -27,6 +31,8 @@ public:
 
 private:
     wordstore::SchoolStore &m_store;
+    // Each switch's box beside the setting it shows.
+    std::vector<std::pair<bool ClassroomSettings::*, QCheckBox *>> m_switches;
     QSpinBox *m_misses = nullptr;
     QLabel *m_status = nullptr;
 };
