@@ -396,7 +396,12 @@ wordstore::ImportResult SchoolStore::importCsv(const QString &csvPath, const wor
 
 QString SchoolStore::compose()
 {
-    if (!QFileInfo::exists(m_paths.schoolDatabase()) && !QFileInfo::exists(m_paths.composedDatabase()))
+    // Nothing to compose, and nothing to tidy unless a change was killed
+    // before the school had a database: its lock file is then taken and
+    // removed as after any change (a link in its place is left alone).
+    const QFileInfo lockFile(StoreLock::lockPath(m_paths.schoolDir));
+    const bool killedLock = lockFile.isFile() && !lockFile.isSymLink();
+    if (!QFileInfo::exists(m_paths.schoolDatabase()) && !QFileInfo::exists(m_paths.composedDatabase()) && !killedLock)
         return {};
     StoreLock lock(m_paths.schoolDir);
     if (const QString error = takeLock(lock); !error.isEmpty())

@@ -74,6 +74,8 @@ private slots:
     void aBadRowStillRefusesTheWholeUpdate();
     void leftoversOfAKilledChangeAreRemoved_data();
     void leftoversOfAKilledChangeAreRemoved();
+    void lockOfAChangeKilledBeforeAnyWordIsRemoved_data();
+    void lockOfAChangeKilledBeforeAnyWordIsRemoved();
     void filesAreWrittenForTheGroup();
     void theGameReopensTheComposedDatabase();
     void storePathsFollowTheProgramsPlace();
@@ -406,6 +408,33 @@ void TestSchoolStore::leftoversOfAKilledChangeAreRemoved()
     QCOMPARE(store.compose(), QString());
     QCOMPARE(QFileInfo::exists(path), !removed);
     QVERIFY(QFileInfo::exists(store.localFile(store.schoolWords(nullptr).value(0).word.dibujo)));
+}
+
+// A change killed after it made its lock file but before the school had a
+// database leaves only that file; the next composing takes it and removes it,
+// and still makes no database. A link in its place is left alone.
+void TestSchoolStore::lockOfAChangeKilledBeforeAnyWordIsRemoved_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("the lock file") << false;
+    QTest::newRow("a link in its place") << true;
+}
+
+void TestSchoolStore::lockOfAChangeKilledBeforeAnyWordIsRemoved()
+{
+    QFETCH(bool, link);
+    QVERIFY(QDir().mkpath(paths().schoolDir));
+    const QString lock = QDir(paths().schoolDir).filePath(QStringLiteral(".palabras-escuela.bloqueo"));
+    const QString target = m_dir->filePath(QStringLiteral("ajeno"));
+    writeFile(link ? target : lock, "");
+    if (link)
+        QVERIFY(QFile::link(target, lock));
+    SchoolStore store(paths());
+    QCOMPARE(store.compose(), QString());
+    QCOMPARE(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock), link);
+    QVERIFY(QFileInfo::exists(target) || !link);
+    QVERIFY(!QFileInfo::exists(paths().schoolDatabase()));
+    QVERIFY(!QFileInfo::exists(paths().composedDatabase()));
 }
 
 void TestSchoolStore::anImportIntoTheStoreIsComposed()
